@@ -106,6 +106,8 @@ bool Connection::open(const ConnectionSpec &target)
 void Connection::close()
 {
     m_writeQuery.reset();
+    m_carried.clear(); // a transaction does not outlive its connection
+    m_carriedBegin.reset();
     // Every connection object of this name lets its statements go: the
     // engine cannot close a connection that still has statements.
     PreparedStatements::releaseAll(m_name);
@@ -160,20 +162,14 @@ RunError Connection::errorFor(const QString &sql, const QSqlError &error) const
     return e;
 }
 
-namespace {
+const QString Connection::savepointName = QStringLiteral("traspasor_sentencia");
 
-const QString savepointName = QStringLiteral("traspasor_sentencia");
-
-// What follows a statement in its text to set the savepoint for the next
-// statement: the one set ahead of it (ahead) is let go first.
-QString savepointTail(bool ahead)
+QString Connection::savepointTail(bool ahead)
 {
     static const QString release = QStringLiteral("\n;RELEASE SAVEPOINT %1;SAVEPOINT %1").arg(savepointName);
     static const QString set = QStringLiteral("\n;SAVEPOINT %1").arg(savepointName);
     return ahead ? release : set;
 }
-
-} // namespace
 
 bool Connection::execGuarded(QueryHandle &handle, const QString &statement, qint64 StatementCounts::*kind)
 {
@@ -181,6 +177,8 @@ bool Connection::execGuarded(QueryHandle &handle, const QString &statement, qint
     if (handle.prepared())
         return handle.exec(); // SQLite: no savepoint is ever needed
     QSqlQuery &query = *handle.query();
+    if (carrying() && !setsSavepointAhead(query, statement))
+        flushCarried(); // the statement cannot carry them
     // PostgreSQL aborts the whole transaction at a failed statement, and its
     // COMMIT then quietly rolls back: a savepoint keeps the failure to the one
     // statement, as on the other servers, so the operator's choice means the
@@ -222,7 +220,7 @@ bool Connection::runPreparedOnServer(QSqlQuery &query, const QString &statement)
         statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
     if (execute.isEmpty())
         return false;
-    if (query.exec(m_inTransaction ? execute + savepointTail(true) : execute))
+    if (m_inTransaction ? execCarrying(query, execute + savepointTail(true)) : query.exec(execute))
         return true;
     // Undone, and the statement runs again as it stands, with its own outcome
     // and message; the savepoint set ahead stays in place.
@@ -288,12 +286,20 @@ bool Connection::execSettingSavepoint(QSqlQuery &query, const QString &statement
             return query.exec(statement);
         m_savepointAhead = true;
     }
-    if (query.exec(statement + savepointTail(m_savepointAhead))) {
+    if (execCarrying(query, statement + savepointTail(m_savepointAhead))) {
         m_savepointAhead = true;
         return true;
     }
     if (!guard)
         return false; // the transaction is rolled back by the caller
+    if (query.lastError().nativeErrorCode() == QLatin1String("25P02")) {
+        // The transaction was spoilt before this statement (a savepoint
+        // verb after an earlier one failed unseen). Going back to the
+        // savepoint would undo statements already reported written: the
+        // transaction stays spoilt, and its COMMIT is refused.
+        m_savepointAhead = false;
+        return false;
+    }
     sendSavepointVerb(QStringLiteral("ROLLBACK TO SAVEPOINT "));
     if (!query.lastError().text().contains(savepointName))
         return false;
@@ -312,6 +318,16 @@ void Connection::runTransactionVerb(TransactionVerb verb, const QString &sql)
     QSqlDatabase db = database();
     bool ok = true;
     QSqlError failure;
+    if (verb == TransactionVerb::Begin && carryBegin(sql))
+        return;
+    if (verb == TransactionVerb::Rollback) {
+        m_carried.clear(); // never sent: nothing of them is in the engine
+        if (m_carriedBegin) {
+            m_carriedBegin.reset(); // the transaction never began
+            m_inTransaction = m_savepointAhead = false;
+            return;
+        }
+    }
     ++m_counts.transactions;
     // Through the PostgreSQL client a transaction begins with its first
     // savepoint set, in the same round trip: its first statement can then be
@@ -360,7 +376,7 @@ bool Connection::commitThroughPostgresClient(const QString &sql, QSqlError *fail
     // a spoilt transaction; the COMMIT's own outcome is then the second result.
     QSqlQuery query(database());
     const QString probe = m_savepointAhead ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("SAVEPOINT ");
-    if (!query.exec(probe + savepointName + QStringLiteral(";") + sql)) {
+    if (!execCarrying(query, probe + savepointName + QStringLiteral(";") + sql)) {
         // The COMMIT never ran: the spoilt transaction is ended here.
         *failure = query.lastError();
         QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
@@ -425,6 +441,10 @@ void Connection::executeOrThrow(const QString &sql)
         return;
     }
     const QString statement = statementFor(sql);
+    if (carryWrite(sql, statement)) {
+        m_runCache.written(sql);
+        return;
+    }
     QueryHandle prepared = lendPrepared(statement);
     QueryHandle &query = prepared ? prepared : writeQuery();
     if (!execGuarded(query, statement, &StatementCounts::writes))

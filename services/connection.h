@@ -4,6 +4,7 @@
 // adapted in one place and the open document transaction is known.
 
 #include "services/dialect.h"
+#include "services/errorhandling.h"
 #include "services/firebirdreader.h"
 #include "services/preparedstatements.h"
 #include "services/runcache.h"
@@ -15,8 +16,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class ErrorHandling;
 class Recordset;
 class WriteFaults;
 
@@ -34,6 +35,9 @@ struct StatementCounts
     // Every statement above is one round trip to the engine: a savepoint
     // sent in the same text as a statement (PostgreSQL) is not counted.
     qint64 total() const { return reads + writes + transactions + savepoints + preparations; }
+    // PostgreSQL, unattended: writes sent in the text of the statement after
+    // them, with no round trip of their own (not in total()).
+    qint64 carried = 0;
 };
 
 // What to open. The password never leaves this structure in any text.
@@ -53,6 +57,15 @@ struct ConnectionSpec
 
     // The driver, server and database for messages; never a credential.
     QString describe() const;
+};
+
+// A write put off to be sent in front of the next statement's text.
+struct CarriedWrite
+{
+    QString text;      // as it is sent: prepared (EXECUTE) or as it stands
+    QString statement; // as it stands, adapted to the engine
+    QString sql;       // as the caller gave it (messages)
+    ErrorHandling::FailureSite site;
 };
 
 class Connection
@@ -134,6 +147,21 @@ private:
     std::optional<QStringList> prepareOnServer(const QString &name, const QString &shape);
     bool engineHoldsTransaction();
     bool commitThroughPostgresClient(const QString &sql, class QSqlError *failure);
+    // Statements carried in front of the next statement's text (PostgreSQL,
+    // unattended; connectioncarry.cpp).
+    bool carrying() const { return m_carriedBegin || !m_carried.isEmpty(); }
+    bool carryBegin(const QString &sql);
+    bool carryWrite(const QString &sql, const QString &statement);
+    bool execCarrying(class QSqlQuery &query, const QString &text);
+    void recoverBegin(const CarriedWrite &begin, const class QSqlError &error);
+    void recoverCarried(const QList<CarriedWrite> &batch, qsizetype failed, const class QSqlError &error, bool undo);
+    void flushCarried();
+
+    // The savepoint a failed statement inside a PostgreSQL transaction is
+    // undone back to, and what follows a statement in its text to set it
+    // for the next one (the one set ahead, ahead, is let go first).
+    static const QString savepointName;
+    static QString savepointTail(bool ahead);
 
     ErrorHandling &m_errors;
     QString m_name;
@@ -150,5 +178,7 @@ private:
     PreparedStatements m_prepared{m_name}; // SQLite only
     ServerStatements m_serverStatements;   // PostgreSQL client only
     WriteFaults *m_faults = nullptr;
+    QList<CarriedWrite> m_carried;              // written, not yet sent (see carryWrite)
+    std::optional<CarriedWrite> m_carriedBegin; // begun, not yet sent (see carryBegin)
     QHash<QString, QList<FirebirdColumn>> m_firebirdColumns; // per table, while open
 };

@@ -41,8 +41,15 @@ bool DocumentTransaction::commit()
                                         {},
                                         commitText,
                                         {}});
-        m_failedAtCommit = true; // until the commit has taken
-        m_orva.executeOrThrow(commitText);
+        // Only the COMMIT's own failure files the document as failed at its
+        // commit: a write sent with the COMMIT that fails gives up on its own
+        // (see Connection::execCarrying), as at its call.
+        try {
+            m_orva.executeOrThrow(commitText);
+        } catch (const RunTimeError &) {
+            m_failedAtCommit = true;
+            throw;
+        }
         m_failedAtCommit = false;
     });
     if (done) {

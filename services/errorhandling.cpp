@@ -6,7 +6,7 @@
 
 ErrorHandling::Scope::Scope(ErrorHandling &errors, const QString &procedure, Mode mode) : m_errors(errors)
 {
-    m_errors.m_scopes.push_back({this, procedure, mode});
+    m_errors.m_scopes.push_back({this, procedure, mode, ++m_errors.m_scopesMade});
 }
 
 ErrorHandling::Scope::~Scope()
@@ -97,4 +97,36 @@ bool ErrorHandling::attempt(const std::function<void()> &body)
             throw GiveUp{error, handler->scope};
         }
     }
+}
+
+ErrorHandling::FailureSite ErrorHandling::failureSite() const
+{
+    FailureSite site;
+    site.record = m_record;
+    site.procedure = currentProcedure();
+    auto handler = m_scopes.rbegin();
+    while (handler != m_scopes.rend() && handler->mode == Mode::NameOnly)
+        ++handler;
+    if (handler != m_scopes.rend()) {
+        site.handler = handler->scope;
+        site.handlerSerial = handler->serial;
+        site.handlerProcedure = handler->procedure;
+    }
+    return site;
+}
+
+void ErrorHandling::giveUpAt(const FailureSite &site, RunError error)
+{
+    if (error.record.isEmpty())
+        error.record = site.record;
+    bool handlerOpen = false;
+    for (const Entry &e : m_scopes)
+        handlerOpen = handlerOpen || (e.scope == site.handler && e.serial == site.handlerSerial);
+    if (!handlerOpen || site.handler == nullptr)
+        throw RunTimeError(error);
+    // The choice cannot go on past the failure here: the statement's
+    // transaction is spoilt, as at its own call, where the run gives up.
+    ReportError(error, site.procedure.isEmpty() ? site.handlerProcedure : site.procedure);
+    error.procedure = site.procedure;
+    throw GiveUp{error, site.handler};
 }

@@ -105,14 +105,37 @@ public:
     // when an outer handler exists (the caller goes on).
     void endedByGiveUp(const Scope &scope, const RunError &error);
 
+    // Where a failure of a statement would be handled, taken when the
+    // statement is sent later than its call (a write carried in front of the
+    // next statement's text): its failure, when it shows, is handled there,
+    // as if the statement had failed at its own call, and never by the
+    // handlers around the statement that carried it.
+    struct FailureSite
+    {
+        QString record;
+        QString procedure;           // the innermost named procedure at the call
+        const Scope *handler = nullptr;
+        quint64 handlerSerial = 0;   // tells a scope from a later one at the same address
+        QString handlerProcedure;
+    };
+    // Only where no choice can go on past a failure (mayGoOnAfterFailure()
+    // is false): the site is the run's handler, which gives up.
+    FailureSite failureSite() const;
+    // Reports error as attempt() would have at site and gives up to the
+    // site's handler (GiveUp). When that handler has ended meanwhile, the
+    // error is raised here instead (RunTimeError).
+    [[noreturn]] void giveUpAt(const FailureSite &site, RunError error);
+
 private:
     struct Entry
     {
         const Scope *scope;
         QString procedure;
         Mode mode;
+        quint64 serial;
     };
     std::vector<Entry> m_scopes;
+    quint64 m_scopesMade = 0;
     Log &m_log;
     Operator *m_operator = nullptr;
     QString m_record;
