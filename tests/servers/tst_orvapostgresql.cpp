@@ -4,7 +4,9 @@
 // (brackets, TOP, quoted and unquoted numbers), keys ignore letter case, a
 // statement that fails inside a document loses only itself when the work goes
 // on past it (with the engine's own message), and a document transaction
-// whose connection dies leaves nothing behind.
+// whose connection dies leaves nothing behind. Unattended, a document's
+// BEGIN and writes travel in the next statement's text: a failure among them
+// is still handled where it was called, with its own message.
 
 #include "serverenv.h"
 #include "services/consoleoperator.h"
@@ -12,9 +14,12 @@
 #include "services/sharedservices.h"
 #include "session/session.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <optional>
 
 class TstOrvaPostgresql : public QObject
 {
@@ -35,6 +40,10 @@ private slots:
     void failedStatementInsideDocument();
     void walkWhileWritingSeesEveryRow();
     void preparedShapesFindAndWriteTheSame();
+    void carriedWriteFailsWhereItWasCalled_data();
+    void carriedWriteFailsWhereItWasCalled();
+    void firstStatementOfADocumentFailsAlone();
+    void spoiltTransactionIsNotTakenBackToItsSavepoint();
     void killedConnectionLeavesNothingHalfCommitted(); // last: it ends the session's connection
 
 private:
@@ -463,6 +472,144 @@ void TstOrvaPostgresql::preparedShapesFindAndWriteTheSame()
     QCOMPARE(rowsOf(other), stock);
     QCOMPARE(preparedCount(), 0);
     QVERIFY2(m_op.errorsSeen.isEmpty(), qPrintable(m_op.errorsSeen.value(0).text()));
+}
+
+void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled_data()
+{
+    QTest::addColumn<QString>("carrier");
+    QTest::addColumn<QString>("numero");
+    // What is sent next: a stock line under a procedure's own handler (whose
+    // give-up its caller would go on past), a read of the run, the COMMIT.
+    QTest::newRow("a statement under its own handler") << "own handler" << "00008001";
+    QTest::newRow("a read") << "read" << "00008002";
+    QTest::newRow("the commit") << "commit" << "00008003";
+}
+
+void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled()
+{
+    QFETCH(QString, carrier);
+    QFETCH(QString, numero);
+    const QString refused = QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = 'mucho' WHERE NUMERO = '%1'").arg(numero);
+    Connection &orva = m_services.session.connection();
+    m_op.errorChoices.clear();
+    const RunError alone = failureOf(refused, false);
+    QVERIFY(!alone.description.isEmpty());
+
+    ConsoleOperator console(m_services.log);
+    m_services.setOperator(&console);
+    const auto restore = qScopeGuard([&] {
+        m_services.setOperator(&m_op);
+        m_services.errors.setRecord(QString());
+    });
+    const qint64 carriedBefore = orva.counts().carried;
+    bool innerHandlerAsked = false;
+    bool failedAtCommit = false;
+    std::optional<GiveUp> seen;
+    ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
+    try {
+        m_services.errors.setRecord(QStringLiteral("factura %1").arg(numero));
+        DocumentTransaction document(orva, m_services.errors.record());
+        {
+            ErrorHandling::Scope named(m_services.errors, QStringLiteral("GrabaAsientoVenta"),
+                                       ErrorHandling::Mode::NameOnly);
+            QVERIFY(orva.Execute(journalInsert(numero, 1)));
+            QVERIFY(orva.Execute(refused)); // not sent yet
+            QVERIFY(orva.Execute(journalInsert(numero, 2)));
+        }
+        m_services.errors.setRecord(QStringLiteral("otro registro"));
+        const auto failedAtItsCommit = qScopeGuard([&] { failedAtCommit = document.failedAtCommit(); });
+        if (carrier == QLatin1String("own handler")) {
+            ErrorHandling::Scope stock(m_services.errors, QStringLiteral("GrabaStockVenta"));
+            stock.run([&] { orva.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, CANTIDAD) "
+                                                         "VALUES ('  FA', '000500008001A', -1)")); },
+                      [&](const GiveUp &) { innerHandlerAsked = true; });
+        } else if (carrier == QLatin1String("read")) {
+            m_services.session.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = '  RM'"));
+        } else {
+            document.commit();
+        }
+        QFAIL("the refused write passed for written");
+    } catch (const GiveUp &g) {
+        seen = g;
+    }
+    QVERIFY(orva.counts().carried >= carriedBefore + 3);
+    QVERIFY(seen && run.owns(*seen));
+    QVERIFY(!innerHandlerAsked);
+    QVERIFY(!failedAtCommit); // the write failed, not the COMMIT
+    QCOMPARE(seen->error.statement, refused);
+    QCOMPARE(seen->error.procedure, QStringLiteral("GrabaAsientoVenta"));
+    QCOMPARE(seen->error.record, QStringLiteral("factura %1").arg(numero));
+    QCOMPARE(seen->error.description, alone.description);
+    QVERIFY(!orva.inTransaction());
+    QCOMPARE(documentRows(numero), 0);
+    QCOMPARE(m_servers.adminRows(QStringLiteral("SELECT count(*) FROM v_mv_stock WHERE idcomprobante = '000500008001A'"),
+                                 m_database),
+             QStringList{QStringLiteral("0")});
+    // The connection takes the next document, unattended as well.
+    {
+        DocumentTransaction next(orva, QStringLiteral("factura 00008099"));
+        QVERIFY(orva.Execute(journalInsert(QStringLiteral("00008099"), 1)));
+        QVERIFY(next.commit());
+    }
+    QCOMPARE(documentRows(QStringLiteral("00008099")), 1);
+    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '00008099'"), m_database));
+}
+
+void TstOrvaPostgresql::firstStatementOfADocumentFailsAlone()
+{
+    // The first statement of a document carries its BEGIN. A quote left
+    // open fails the whole text before anything of it runs: the document
+    // still begins, the statement fails with its own message, and what the
+    // document writes after it is committed.
+    const QString numero = QStringLiteral("00008101");
+    const QString sql = QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO) VALUES ('00009999)");
+    Connection &orva = m_services.session.connection();
+    m_op.errorChoices.clear();
+    const RunError alone = failureOf(sql, false);
+    ConsoleOperator console(m_services.log);
+    m_services.setOperator(&console);
+    const auto restore = qScopeGuard([&] { m_services.setOperator(&m_op); });
+    RunError inside;
+    bool committed = false;
+    {
+        ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
+        DocumentTransaction document(orva, QStringLiteral("factura %1").arg(numero));
+        inside = failureOf(sql, false);
+        QVERIFY(orva.Execute(journalInsert(numero, 1)));
+        committed = document.commit();
+    }
+    QVERIFY(committed);
+    QCOMPARE(inside.statement, sql);
+    QCOMPARE(inside.description, alone.description);
+    QCOMPARE(documentRows(numero), 1);
+    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
+}
+
+// A statement that succeeded while the rest of its text failed unseen (a
+// cancel arriving at that moment) leaves the transaction spoilt with its
+// savepoint still set. The next statement fails; going back to the savepoint
+// would undo the statement reported written and let the COMMIT through: the
+// document would pass for committed without it.
+void TstOrvaPostgresql::spoiltTransactionIsNotTakenBackToItsSavepoint()
+{
+    const QString numero = QStringLiteral("00008201");
+    m_op.errorsSeen.clear();
+    m_op.errorChoices = {ChoiceIgnore, ChoiceIgnore};
+    Connection &orva = m_services.session.connection();
+    ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
+    bool committed = true;
+    {
+        DocumentTransaction document(orva, QStringLiteral("factura %1").arg(numero));
+        // The second statement of the text stands for the part that fails unseen.
+        QVERIFY(orva.Execute(journalInsert(numero, 1) + QStringLiteral(";SELECT 1/0")));
+        QVERIFY(!orva.Execute(journalInsert(numero, 2))); // the operator goes on
+        committed = document.commit();
+    }
+    QVERIFY(!committed);
+    QCOMPARE(m_op.errorsSeen.size(), 2);
+    QCOMPARE(m_op.errorsSeen.last().statement, QStringLiteral("COMMIT TRANSACTION"));
+    QVERIFY(!orva.inTransaction());
+    QCOMPARE(documentRows(numero), 0);
 }
 
 void TstOrvaPostgresql::killedConnectionLeavesNothingHalfCommitted()
