@@ -5,6 +5,9 @@
 #include "services/svctools.h"
 #include "stock/stockmovements.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 // The outgoing quantity of a sold quantity: a positive one is negated, zero
@@ -65,26 +68,34 @@ FieldList loadMovement(const GncArticle &gnc, const SalesDocument &doc, const Vo
 
 // Writes one stock line in a region whose errors are logged and skipped: a
 // line that cannot be converted or that the database refuses is left out
-// and comes back.
+// and comes back. A refusal may come when the lines are sent, after this
+// returns (see GrabaStockVenta).
 void writeIgnoringErrors(RunContext &context, int lineNumber, const std::function<FieldList()> &movement,
-                         QList<LeftOutStockLine> &leftOut)
+                         const std::shared_ptr<QList<LeftOutStockLine>> &leftOut)
 {
     ErrorHandling &errors = context.svc.errors;
     ErrorHandling::Scope ignore(errors, QStringLiteral("GrabaStockVenta"), ErrorHandling::Mode::IgnoreAll);
     errors.attempt([&] {
+        FieldList fields;
         try {
-            writeStockMovement(context.orva(), movement());
+            fields = movement();
         } catch (const RunTimeError &failure) {
-            leftOut << LeftOutStockLine{lineNumber, failure.error().description};
+            leftOut->append(LeftOutStockLine{lineNumber, failure.error().description});
             throw;
         }
+        writeStockMovementGoingOnPast(
+            context.orva(), fields,
+            [&errors, site = errors.failureSite(), lineNumber, leftOut](const RunError &refused) {
+                leftOut->append(LeftOutStockLine{lineNumber, refused.description});
+                errors.skippedAt(site, refused);
+            });
     });
 }
 
-QList<LeftOutStockLine> writeInvoiceLines(SalesContext &sales, const SalesDocument &doc, const VoucherIdentity &voucher)
+void writeInvoiceLines(SalesContext &sales, const SalesDocument &doc, const VoucherIdentity &voucher,
+                       const std::shared_ptr<QList<LeftOutStockLine>> &leftOut)
 {
     RunContext &context = sales.context;
-    QList<LeftOutStockLine> leftOut;
     Recordset lines = context.source.OpenRecordset(invoiceLinesQuery(doc));
     int lineNumber = 0;
     for (; lines.isOpen() && !lines.eof(); lines.moveNext()) {
@@ -92,7 +103,6 @@ QList<LeftOutStockLine> writeInvoiceLines(SalesContext &sales, const SalesDocume
         writeIgnoringErrors(
             context, lineNumber, [&] { return invoiceLineMovement(lines, voucher, lineNumber); }, leftOut);
     }
-    return leftOut;
 }
 
 } // namespace
@@ -117,10 +127,18 @@ QList<LeftOutStockLine> GrabaStockVenta(SalesContext &sales, const SalesDocument
 {
     ErrorHandling::Scope named(sales.context.svc.errors, QStringLiteral("GrabaStockVenta"),
                                ErrorHandling::Mode::NameOnly);
+    // Shared with the refusals that may come after a return by a give-up.
+    const auto leftOut = std::make_shared<QList<LeftOutStockLine>>();
     if (doc.isInvoice)
-        return writeInvoiceLines(sales, doc, voucher);
-    QList<LeftOutStockLine> leftOut;
-    writeIgnoringErrors(
-        sales.context, 1, [&] { return loadMovement(sales.gnc, doc, voucher); }, leftOut);
-    return leftOut;
+        writeInvoiceLines(sales, doc, voucher, leftOut);
+    else
+        writeIgnoringErrors(
+            sales.context, 1, [&] { return loadMovement(sales.gnc, doc, voucher); }, leftOut);
+    // The lines go to Orva together (one round trip through the PostgreSQL
+    // client), and their refusals are known before the lines are named.
+    sales.context.orva().sendCarried();
+    QList<LeftOutStockLine> lines = *leftOut;
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const LeftOutStockLine &a, const LeftOutStockLine &b) { return a.line < b.line; });
+    return lines;
 }

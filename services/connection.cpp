@@ -178,7 +178,7 @@ bool Connection::execGuarded(QueryHandle &handle, const QString &statement, qint
         return handle.exec(); // SQLite: no savepoint is ever needed
     QSqlQuery &query = *handle.query();
     if (carrying() && !setsSavepointAhead(query, statement))
-        flushCarried(); // the statement cannot carry them
+        sendCarried(); // the statement cannot carry them
     // PostgreSQL aborts the whole transaction at a failed statement, and its
     // COMMIT then quietly rolls back: a savepoint keeps the failure to the one
     // statement, as on the other servers, so the operator's choice means the
@@ -416,6 +416,20 @@ bool Connection::engineHoldsTransaction()
 
 void Connection::executeOrThrow(const QString &sql)
 {
+    executeStatement(sql, nullptr);
+}
+
+void Connection::executeGoingOnPast(const QString &sql, const std::function<void(const RunError &)> &onFailure)
+{
+    try {
+        executeStatement(sql, &onFailure);
+    } catch (const RunTimeError &failure) {
+        onFailure(failure.error());
+    }
+}
+
+void Connection::executeStatement(const QString &sql, const std::function<void(const RunError &)> *onFailure)
+{
     if (!isOpen()) {
         m_inTransaction = false; // a transaction does not outlive its connection
         throw RunTimeError(RunError{ErrorNumber::ConnectionFailure,
@@ -441,7 +455,7 @@ void Connection::executeOrThrow(const QString &sql)
         return;
     }
     const QString statement = statementFor(sql);
-    if (carryWrite(sql, statement)) {
+    if (carryWrite(sql, statement, onFailure)) {
         m_runCache.written(sql);
         return;
     }

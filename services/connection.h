@@ -66,6 +66,9 @@ struct CarriedWrite
     QString statement; // as it stands, adapted to the engine
     QString sql;       // as the caller gave it (messages)
     ErrorHandling::FailureSite site;
+    // Set for a write the work goes on past: its failure is undone alone
+    // and handed here. Otherwise a failure gives up at site.
+    std::function<void(const RunError &)> onFailure;
 };
 
 class Connection
@@ -93,6 +96,15 @@ public:
     bool Execute(const QString &sql);
     // Executes a statement; a failure raises a RunTimeError for the caller.
     void executeOrThrow(const QString &sql);
+    // Executes a write the work goes on past when it fails (the stock lines
+    // of a sale): a failure is undone alone and handed to onFailure, never
+    // raised. Inside a PostgreSQL transaction the write is carried in front
+    // of the next text sent (see sendCarried), so onFailure may be called
+    // after this returns.
+    void executeGoingOnPast(const QString &sql, const std::function<void(const RunError &)> &onFailure);
+    // Sends what is carried (PostgreSQL) in one round trip, when the caller
+    // needs the outcomes of writes executed going on past before it goes on.
+    void sendCarried();
 
     // Opens a forward-only recordset through the error handling; when the
     // operator continues past a failed open, the recordset comes back empty.
@@ -151,11 +163,12 @@ private:
     // unattended; connectioncarry.cpp).
     bool carrying() const { return m_carriedBegin || !m_carried.isEmpty(); }
     bool carryBegin(const QString &sql);
-    bool carryWrite(const QString &sql, const QString &statement);
+    bool carryWrite(const QString &sql, const QString &statement,
+                    const std::function<void(const RunError &)> *onFailure);
     bool execCarrying(class QSqlQuery &query, const QString &text);
     void recoverBegin(const CarriedWrite &begin, const class QSqlError &error);
-    void recoverCarried(const QList<CarriedWrite> &batch, qsizetype failed, const class QSqlError &error, bool undo);
-    void flushCarried();
+    void runCarriedAlone(const QList<CarriedWrite> &writes, qsizetype from);
+    void executeStatement(const QString &sql, const std::function<void(const RunError &)> *onFailure);
 
     // The savepoint a failed statement inside a PostgreSQL transaction is
     // undone back to, and what follows a statement in its text to set it

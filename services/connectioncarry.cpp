@@ -29,7 +29,7 @@ bool Connection::carryBegin(const QString &sql)
 {
     if (m_spec.driver != QLatin1String("QPSQL") || m_inTransaction || m_errors.mayGoOnAfterFailure())
         return false;
-    m_carriedBegin = CarriedWrite{sql, sql, sql, m_errors.failureSite()};
+    m_carriedBegin = CarriedWrite{sql, sql, sql, m_errors.failureSite(), {}};
     ++m_counts.carried;
     // Begun with its first savepoint set, as when sent (see runTransactionVerb).
     m_inTransaction = true;
@@ -37,59 +37,109 @@ bool Connection::carryBegin(const QString &sql)
     return true;
 }
 
-bool Connection::carryWrite(const QString &sql, const QString &statement)
+bool Connection::carryWrite(const QString &sql, const QString &statement,
+                            const std::function<void(const RunError &)> *onFailure)
 {
+    // A write the work goes on past is carried in any run, a write whose
+    // failure gives up only where nothing can go on past it.
     if (!m_inTransaction || m_spec.driver != QLatin1String("QPSQL") || !m_savepointAhead
-        || statement.contains(QChar(0)) || m_errors.mayGoOnAfterFailure())
+        || statement.contains(QChar(0)) || (!onFailure && m_errors.mayGoOnAfterFailure()))
         return false;
     QString text;
     if (m_serverStatements.enabled())
         text = m_serverStatements.executeText(
             statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
-    m_carried.append({text.isEmpty() ? statement : text, statement, sql, m_errors.failureSite()});
+    m_carried.append({text.isEmpty() ? statement : text, statement, sql, m_errors.failureSite(),
+                      onFailure ? *onFailure : std::function<void(const RunError &)>()});
     ++m_counts.carried;
     return true;
 }
+
+namespace {
+
+// What one result of a carrying text is.
+struct CarriedPart
+{
+    enum Kind { Begin, Write, Release, Savepoint } kind;
+    qsizetype write; // Write: its index; Savepoint: the first write after it
+};
+
+} // namespace
 
 bool Connection::execCarrying(QSqlQuery &query, const QString &text)
 {
     if (!carrying())
         return query.exec(text);
-    // One text: the BEGIN with its savepoint, the writes, the savepoint for
-    // the statement (a failure of the statement is then undone without
-    // them), the statement. Every result before the statement's is read in
-    // turn, so a failure among them is seen, whichever it is.
+    // One text: the BEGIN with its savepoint, the writes, each write the work
+    // goes on past with a savepoint just before it (its failure is undone
+    // alone), the savepoint for the statement (a failure of the statement is
+    // undone without the writes), the statement. Every result before the
+    // statement's is read in turn, so a failure among them is seen,
+    // whichever it is.
     const std::optional<CarriedWrite> begin = std::exchange(m_carriedBegin, std::nullopt);
     const QList<CarriedWrite> writes = std::exchange(m_carried, {});
-    QStringList parts;
-    if (begin)
-        parts << begin->text << QStringLiteral("SAVEPOINT ") + savepointName;
-    for (const CarriedWrite &w : writes)
-        parts << w.text;
-    if (!writes.isEmpty())
-        parts << QStringLiteral("RELEASE SAVEPOINT ") + savepointName << QStringLiteral("SAVEPOINT ") + savepointName;
+    const QString release = QStringLiteral("RELEASE SAVEPOINT ") + savepointName;
+    const QString savepoint = QStringLiteral("SAVEPOINT ") + savepointName;
+    QStringList texts;
+    QList<CarriedPart> parts;
+    const auto add = [&](CarriedPart::Kind kind, qsizetype write, const QString &part) {
+        texts << part;
+        parts << CarriedPart{kind, write};
+    };
+    if (begin) {
+        add(CarriedPart::Begin, 0, begin->text);
+        add(CarriedPart::Begin, 0, savepoint);
+    }
+    bool savepointJustSet = true; // by the BEGIN, or ahead of this text
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        if (writes.at(i).onFailure && !savepointJustSet) {
+            add(CarriedPart::Release, i, release);
+            add(CarriedPart::Savepoint, i, savepoint);
+        }
+        add(CarriedPart::Write, i, writes.at(i).text);
+        savepointJustSet = false;
+    }
+    if (!writes.isEmpty()) {
+        add(CarriedPart::Release, writes.size(), release);
+        add(CarriedPart::Savepoint, writes.size(), savepoint);
+    }
     const qsizetype ahead = parts.size(); // results before the statement's
     if (!text.isEmpty())
-        parts << text;
+        texts << text;
+
     qsizetype result = 0;
-    bool ok = query.exec(parts.join(QStringLiteral("\n;")));
-    while (ok && ++result < ahead)
+    qsizetype kept = 0; // the writes before a savepoint set after them
+    bool ok = query.exec(texts.join(QStringLiteral("\n;")));
+    while (ok) {
+        if (parts.at(result).kind == CarriedPart::Savepoint)
+            kept = parts.at(result).write;
+        if (++result == ahead)
+            break;
         ok = query.nextResult();
+    }
+    const bool begun = begin && (ok || result >= 2);
+    if (onWritten) {
+        if (begun)
+            onWritten(begin->statement);
+        for (qsizetype i = 0; i < (ok ? writes.size() : kept); ++i)
+            onWritten(writes.at(i).statement);
+    }
     if (!ok) {
         const QSqlError error = query.lastError();
-        const qsizetype beginResults = begin ? 2 : 0;
-        if (begin && result < beginResults)
-            recoverBegin(*begin, error); // the writes then run again as they stand
-        if (result >= beginResults || !writes.isEmpty())
-            recoverCarried(writes, std::max<qsizetype>(result - beginResults, 0), error,
-                           /*undo=*/!(begin && result < beginResults));
+        if (error.nativeErrorCode() == preparedStatementMissing)
+            m_serverStatements.setEnabled(false); // see runPreparedOnServer
+        if (begin && !begun) {
+            recoverBegin(*begin, error);
+        } else {
+            // Back to the savepoint after the writes kept. A transaction
+            // spoilt before this text is not taken back: that would undo
+            // statements already reported written; everything after then
+            // fails, and so does its COMMIT.
+            m_savepointAhead = error.nativeErrorCode() != inFailedTransaction
+                && sendSavepointVerb(QStringLiteral("ROLLBACK TO SAVEPOINT "));
+        }
+        runCarriedAlone(writes, kept);
         return text.isEmpty() || query.exec(text);
-    }
-    if (onWritten) {
-        if (begin)
-            onWritten(begin->statement);
-        for (const CarriedWrite &w : writes)
-            onWritten(w.statement);
     }
     if (text.isEmpty() || query.nextResult())
         return true;
@@ -108,6 +158,7 @@ void Connection::recoverBegin(const CarriedWrite &begin, const QSqlError &error)
     // refused, or a statement of the text that cannot be read, which fails
     // the whole text). The transaction begins again alone.
     m_savepointAhead = false;
+    ++m_counts.transactions;
     QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
     ++m_counts.transactions;
     QSqlQuery again(database());
@@ -121,42 +172,35 @@ void Connection::recoverBegin(const CarriedWrite &begin, const QSqlError &error)
         onWritten(begin.statement);
 }
 
-void Connection::recoverCarried(const QList<CarriedWrite> &batch, qsizetype failed, const QSqlError &error, bool undo)
+void Connection::runCarriedAlone(const QList<CarriedWrite> &writes, qsizetype from)
 {
-    if (batch.isEmpty())
-        return;
-    // The write that failed, or the last one when a savepoint verb after
-    // them did.
-    const CarriedWrite &culprit = batch.at(std::min(failed, batch.size() - 1));
-    m_savepointAhead = false;
-    if (error.nativeErrorCode() == preparedStatementMissing)
-        m_serverStatements.setEnabled(false); // see runPreparedOnServer
-    // A transaction spoilt before this text is not taken back to the
-    // savepoint: that would undo statements already reported written.
-    if (undo
-        && (error.nativeErrorCode() == inFailedTransaction
-            || !sendSavepointVerb(QStringLiteral("ROLLBACK TO SAVEPOINT "))))
-        m_errors.giveUpAt(culprit.site, errorFor(culprit.sql, error));
-    // Back at the savepoint set before the writes: each runs again as it
-    // stands, in a round trip of its own, as it would have at its call. The
-    // first that fails gives up there, with its own message.
-    m_savepointAhead = true;
-    for (const CarriedWrite &w : batch) {
+    // Each write runs again as it stands, in a round trip of its own, as it
+    // would have at its call: a write the work goes on past hands its failure
+    // on, the first other write that fails gives up where it was called.
+    for (qsizetype i = from; i < writes.size(); ++i) {
+        const CarriedWrite &w = writes.at(i);
         ++m_counts.writes;
         QSqlQuery alone(database());
-        if (!alone.exec(w.statement + savepointTail(true))) {
-            m_savepointAhead = false;
-            m_errors.giveUpAt(w.site, errorFor(w.sql, alone.lastError()));
+        if (execSettingSavepoint(alone, w.statement, bool(w.onFailure))) {
+            if (onWritten)
+                onWritten(w.statement);
+            continue;
         }
-        if (onWritten)
-            onWritten(w.statement);
+        const RunError error = errorFor(w.sql, alone.lastError());
+        if (w.onFailure) {
+            w.onFailure(error);
+            continue;
+        }
+        m_savepointAhead = false;
+        m_errors.giveUpAt(w.site, error);
     }
 }
 
-void Connection::flushCarried()
+void Connection::sendCarried()
 {
-    // What is carried, on its own, with the savepoint after it.
-    ++m_counts.writes;
+    if (!carrying())
+        return;
+    ++(m_carried.isEmpty() ? m_counts.transactions : m_counts.writes);
     QSqlQuery query(database());
     execCarrying(query, QString());
 }

@@ -80,8 +80,7 @@ bool ErrorHandling::attempt(const std::function<void()> &body)
                 ++handler;
             if (handler == m_scopes.rend() || handler->mode == Mode::IgnoreAll) {
                 // Start-up and the ignored regions skip the failing statement.
-                error.procedure = named;
-                m_log.warning(QStringLiteral("Se omite: ") + error.text());
+                skippedAt(failureSite(), error);
                 return false;
             }
             const ReportChoice choice = ReportError(error, named.isEmpty() ? handler->procedure : named);
@@ -129,4 +128,12 @@ void ErrorHandling::giveUpAt(const FailureSite &site, RunError error)
     ReportError(error, site.procedure.isEmpty() ? site.handlerProcedure : site.procedure);
     error.procedure = site.procedure;
     throw GiveUp{error, site.handler};
+}
+
+void ErrorHandling::skippedAt(const FailureSite &site, RunError error)
+{
+    if (error.record.isEmpty())
+        error.record = site.record;
+    error.procedure = site.procedure;
+    m_log.warning(QStringLiteral("Se omite: ") + error.text());
 }

@@ -125,6 +125,9 @@ public:
     // site's handler (GiveUp). When that handler has ended meanwhile, the
     // error is raised here instead (RunTimeError).
     [[noreturn]] void giveUpAt(const FailureSite &site, RunError error);
+    // Logs error as skipped at site, as attempt() does in a region that
+    // ignores errors (start-up, the stock lines of a sale).
+    void skippedAt(const FailureSite &site, RunError error);
 
 private:
     struct Entry

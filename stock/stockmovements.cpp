@@ -11,3 +11,9 @@ void writeStockMovement(Connection &orva, const FieldList &columns)
 {
     orva.executeOrThrow(stockMovementStatement(columns));
 }
+
+void writeStockMovementGoingOnPast(Connection &orva, const FieldList &columns,
+                                   const std::function<void(const RunError &)> &onFailure)
+{
+    orva.executeGoingOnPast(stockMovementStatement(columns), onFailure);
+}

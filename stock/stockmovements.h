@@ -5,8 +5,10 @@
 #include "services/statement.h"
 
 #include <QString>
+#include <functional>
 
 class Connection;
+struct RunError;
 
 // The insert of one movement: its columns in the order given, each value
 // already an SQL literal (a quoted text, a number or NULL).
@@ -16,3 +18,9 @@ QString stockMovementStatement(const FieldList &columns);
 // open. A refused insert raises the database's RunTimeError (its message and
 // the statement).
 void writeStockMovement(Connection &orva, const FieldList &columns);
+
+// The same, for a movement the work goes on past when it is refused: the
+// refusal is undone alone and handed to onFailure, never raised, possibly
+// after this returns (see Connection::executeGoingOnPast).
+void writeStockMovementGoingOnPast(Connection &orva, const FieldList &columns,
+                                   const std::function<void(const RunError &)> &onFailure);

@@ -43,6 +43,8 @@ private slots:
     void carriedWriteFailsWhereItWasCalled_data();
     void carriedWriteFailsWhereItWasCalled();
     void firstStatementOfADocumentFailsAlone();
+    void refusedLineTheWorkGoesOnPast_data();
+    void refusedLineTheWorkGoesOnPast();
     void spoiltTransactionIsNotTakenBackToItsSavepoint();
     void killedConnectionLeavesNothingHalfCommitted(); // last: it ends the session's connection
 
@@ -583,6 +585,81 @@ void TstOrvaPostgresql::firstStatementOfADocumentFailsAlone()
     QCOMPARE(inside.description, alone.description);
     QCOMPARE(documentRows(numero), 1);
     QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
+}
+
+void TstOrvaPostgresql::refusedLineTheWorkGoesOnPast_data()
+{
+    QTest::addColumn<bool>("attended");
+    QTest::addColumn<bool>("refusedJournalLine");
+    QTest::newRow("stock line refused, unattended") << false << false;
+    QTest::newRow("stock line refused, attended") << true << false;
+    QTest::newRow("then a journal line refused, unattended") << false << true;
+}
+
+void TstOrvaPostgresql::refusedLineTheWorkGoesOnPast()
+{
+    // As a sale's stock lines: written going on past a refusal, carried
+    // together with the journal lines, sent before the lines are named.
+    QFETCH(bool, attended);
+    QFETCH(bool, refusedJournalLine);
+    static int document = 8300;
+    const QString numero = QStringLiteral("0000%1").arg(++document);
+    const QString voucher = QStringLiteral("0005%1A").arg(numero);
+    const auto stockLine = [&](const QString &quantity) {
+        return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, CANTIDAD) VALUES ('  FA', '%1', "
+                              "1, %2)")
+            .arg(voucher, quantity);
+    };
+    const QString refusedStock = stockLine(QStringLiteral("'mucho'"));
+    const QString refusedJournal =
+        QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = 'mucho' WHERE NUMERO = '%1'").arg(numero);
+    Connection &orva = m_services.session.connection();
+    m_op.errorChoices.clear();
+    const RunError alone = failureOf(refusedStock, false);
+    m_op.errorsSeen.clear();
+
+    ConsoleOperator console(m_services.log);
+    if (!attended)
+        m_services.setOperator(&console);
+    const auto restore = qScopeGuard([&] { m_services.setOperator(&m_op); });
+    QList<RunError> refusals;
+    const auto refused = [&](const RunError &e) { refusals << e; };
+    bool committed = false;
+    bool gaveUp = false;
+    ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
+    try {
+        DocumentTransaction document(orva, QStringLiteral("factura %1").arg(numero));
+        QVERIFY(orva.Execute(journalInsert(numero, 1)));
+        orva.executeGoingOnPast(stockLine(QStringLiteral("-1")), refused);
+        orva.executeGoingOnPast(refusedStock, refused);
+        orva.executeGoingOnPast(stockLine(QStringLiteral("-3")), refused);
+        if (refusedJournalLine)
+            orva.Execute(refusedJournal);
+        orva.sendCarried();
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY(orva.Execute(journalInsert(numero, 2)));
+        committed = document.commit();
+    } catch (const GiveUp &g) {
+        gaveUp = true;
+        QVERIFY(run.owns(g));
+        QCOMPARE(g.error.statement, refusedJournal);
+    }
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().statement, refusedStock);
+    QCOMPARE(refusals.first().description, alone.description);
+    QCOMPARE(gaveUp, refusedJournalLine);
+    QCOMPARE(committed, !refusedJournalLine);
+    QVERIFY(m_op.errorsSeen.isEmpty()); // nobody is asked about a line the work goes on past
+    QCOMPARE(documentRows(numero), refusedJournalLine ? 0 : 2);
+    QCOMPARE(m_servers.adminRows(
+                 QStringLiteral("SELECT coalesce(string_agg(cantidad::int::text, ',' ORDER BY cantidad DESC), 'none') FROM v_mv_stock "
+                                "WHERE idcomprobante = '%1'")
+                     .arg(voucher),
+                 m_database),
+             QStringList{refusedJournalLine ? QStringLiteral("none") : QStringLiteral("-1,-3")});
+    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
+    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM v_mv_stock WHERE idcomprobante = '%1'").arg(voucher),
+                                m_database));
 }
 
 // A statement that succeeded while the rest of its text failed unseen (a
