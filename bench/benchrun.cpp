@@ -43,7 +43,7 @@ std::pair<qint64, qint64> countersOf(TransferKind kind, const RunCounters &c)
 StatementCounts operator-(const StatementCounts &a, const StatementCounts &b)
 {
     return {a.reads - b.reads, a.writes - b.writes, a.transactions - b.transactions, a.savepoints - b.savepoints,
-            a.preparations - b.preparations};
+            a.preparations - b.preparations, a.carried - b.carried};
 }
 
 // A real step, timed. A step that ends by a cancel or an error records nothing.

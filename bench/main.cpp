@@ -42,7 +42,8 @@ double mb(long kb)
 // Orva statements per document of a step filled into text: the total, then
 // reads, writes, transaction verbs, savepoints and preparations (a shape
 // prepared on the PostgreSQL server, its placeholders' types, a prepared run
-// refused).
+// refused), each a round trip, then the statements carried in another's
+// text (a BEGIN or a write, PostgreSQL).
 QString byKind(const QString &text, const StepMeasure *s)
 {
     const double n = double(s->read);
@@ -51,7 +52,8 @@ QString byKind(const QString &text, const StepMeasure *s)
         .arg(double(s->orva.writes) / n, 0, 'f', 1)
         .arg(double(s->orva.transactions) / n, 0, 'f', 1)
         .arg(double(s->orva.savepoints) / n, 0, 'f', 1)
-        .arg(double(s->orva.preparations) / n, 0, 'f', 1);
+        .arg(double(s->orva.preparations) / n, 0, 'f', 1)
+        .arg(double(s->orva.carried) / n, 0, 'f', 1);
 }
 
 // CPU seconds of the Orva server's process, scaled, or "-" when not measured.
@@ -66,7 +68,7 @@ QString perDocument(const StepMeasure *s)
     if (!s || s->read == 0)
         return QStringLiteral("-");
     const double n = double(s->read);
-    return byKind(QStringLiteral("%1 (%2 R, %3 W, %4 T, %5 S, %6 P) + %7 KTZ"), s)
+    return byKind(QStringLiteral("%1 (%2 R, %3 W, %4 T, %5 S, %6 P; %7 C) + %8 KTZ"), s)
         .arg(double(s->ktz.total()) / n, 0, 'f', 1);
 }
 
@@ -75,7 +77,7 @@ void printRun(const char *title, const RunMeasure &run, long startupKb)
     std::printf("\n%s\n", title);
     std::printf("  %-20s %8s %8s %9s %9s %9s %10s %11s  %s\n", "step", "records", "written", "seconds", "CPU s",
                 "server s", "records/s", "peak RSS MB",
-                "round trips per record: Orva (read, write, transaction, savepoint, preparation) + KTZ");
+                "round trips per record: Orva (read, write, transaction, savepoint, preparation; carried, no round trip) + KTZ");
     for (const StepMeasure &s : run.steps)
         std::printf("  %-20s %8lld %8lld %9.2f %9.2f %9s %10.0f %11.1f  %s\n", qPrintable(s.name), s.read, s.written,
                     s.seconds, s.cpuSeconds, qPrintable(serverCpu(s.serverCpuSeconds, 1, 2)),
@@ -316,8 +318,9 @@ bool measure(const Options &options, double scale, SqliteJournal journal, const 
 void printComparison(const QList<Result> &results)
 {
     std::printf("\nComparison (run 1 unless named; per sales document: Orva round trips as read + write + "
-                "transaction + savepoint + preparation; server ms: CPU of the PostgreSQL server's process)\n");
-    std::printf("  %-6s %-18s %9s %9s %9s %9s %9s %9s %-26s %-26s %8s %10s %10s %8s\n", "scale", "Orva", "sales/s",
+                "transaction + savepoint + preparation, then the statements carried in another's text (C); server ms: CPU of the "
+                "PostgreSQL server's process)\n");
+    std::printf("  %-6s %-18s %9s %9s %9s %9s %9s %9s %-34s %-34s %8s %10s %10s %8s\n", "scale", "Orva", "sales/s",
                 "whole/s", "ms/doc", "CPU ms", "server ms", "ratio", "per sales document", "per delivery note",
                 "replay", "run 2 /s", "run 3 /s", "peak MB");
     for (const Result &r : results) {
@@ -327,14 +330,14 @@ void printComparison(const QList<Result> &results)
         const auto kinds = [](const StepMeasure *s) {
             if (!s || s->read == 0)
                 return QStringLiteral("-");
-            return byKind(QStringLiteral("%1 = %2+%3+%4+%5+%6"), s);
+            return byKind(QStringLiteral("%1 = %2+%3+%4+%5+%6 (%7 C)"), s);
         };
         const double msPerDoc = sales && sales->read ? 1000 * sales->seconds / double(sales->read) : 0;
         const double cpuPerDoc = sales && sales->read ? 1000 * sales->cpuSeconds / double(sales->read) : 0;
         // The whole run 2: the scheduler's next run, over every sales document of the month.
         const double nextRate = double(r.salesDocuments) / r.next.seconds;
         std::printf(
-            "  %-6g %-18s %9.0f %9.0f %9.3f %9.3f %9s %9s %-26s %-26s %8s %10.0f %10.0f %8.1f\n", r.scale,
+            "  %-6g %-18s %9.0f %9.0f %9.3f %9.3f %9s %9s %-34s %-34s %8s %10.0f %10.0f %8.1f\n", r.scale,
             qPrintable(r.journal), sales && sales->seconds > 0 ? double(sales->read) / sales->seconds : 0.0,
             r.wholeRunRate(), msPerDoc, cpuPerDoc,
             sales && sales->read ? qPrintable(serverCpu(sales->serverCpuSeconds, 1000 / double(sales->read), 3)) : "-",

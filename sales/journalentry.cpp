@@ -30,7 +30,7 @@ public:
         if (m_sales.context.orva().Execute(journalLineStatement(m_header, line)))
             m_sales.context.tally.written();
         if (m_secuencia == 1)
-            nameLeftOutStockLines(GrabaStockVenta(m_sales, m_doc, m_header.voucher));
+            GrabaStockVenta(m_sales, m_doc, m_header.voucher, leftOutStockLineNamer());
         ++m_sales.context.counters.CantVenAct;
     }
 
@@ -38,18 +38,19 @@ public:
 
 private:
     // A stock line the database refused does not stop the document, but it
-    // is not silent either: the log and the run's accounting name it.
-    void nameLeftOutStockLines(const QList<LeftOutStockLine> &leftOut)
+    // is not silent either: the log and the run's accounting name it. The
+    // refusal may be known only when the document is sent or committed,
+    // after this writer is gone: what naming needs is taken now.
+    StockLineLeftOut leftOutStockLineNamer() const
     {
-        RunContext &context = m_sales.context;
-        for (const LeftOutStockLine &l : leftOut) {
-            const QString line = m_doc.isInvoice
-                ? QStringLiteral("%1, renglón %2").arg(context.svc.errors.record()).arg(l.line)
-                : context.svc.errors.record() + QStringLiteral(", movimiento de stock");
-            context.svc.log.warning(
+        RunContext *context = &m_sales.context;
+        return [context, record = context->svc.errors.record(), isInvoice = m_doc.isInvoice](const LeftOutStockLine &l) {
+            const QString line = isInvoice ? QStringLiteral("%1, renglón %2").arg(record).arg(l.line)
+                                           : record + QStringLiteral(", movimiento de stock");
+            context->svc.log.warning(
                 QStringLiteral("%1: el movimiento de stock no se graba: %2").arg(line, l.reason.trimmed()));
-            context.tally.leaveOut(line, QStringLiteral("GrabaStockVenta"), l.reason.trimmed());
-        }
+            context->tally.leaveOut(line, QStringLiteral("GrabaStockVenta"), l.reason.trimmed());
+        };
     }
 
 private:

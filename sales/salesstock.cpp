@@ -5,9 +5,6 @@
 #include "services/svctools.h"
 #include "stock/stockmovements.h"
 
-#include <algorithm>
-#include <memory>
-
 namespace {
 
 // The outgoing quantity of a sold quantity: a positive one is negated, zero
@@ -68,10 +65,10 @@ FieldList loadMovement(const GncArticle &gnc, const SalesDocument &doc, const Vo
 
 // Writes one stock line in a region whose errors are logged and skipped: a
 // line that cannot be converted or that the database refuses is left out
-// and comes back. A refusal may come when the lines are sent, after this
-// returns (see GrabaStockVenta).
+// and comes back. A refusal may come when the line is sent, after this
+// returns.
 void writeIgnoringErrors(RunContext &context, int lineNumber, const std::function<FieldList()> &movement,
-                         const std::shared_ptr<QList<LeftOutStockLine>> &leftOut)
+                         const StockLineLeftOut &leftOut)
 {
     ErrorHandling &errors = context.svc.errors;
     ErrorHandling::Scope ignore(errors, QStringLiteral("GrabaStockVenta"), ErrorHandling::Mode::IgnoreAll);
@@ -80,20 +77,19 @@ void writeIgnoringErrors(RunContext &context, int lineNumber, const std::functio
         try {
             fields = movement();
         } catch (const RunTimeError &failure) {
-            leftOut->append(LeftOutStockLine{lineNumber, failure.error().description});
+            leftOut(LeftOutStockLine{lineNumber, failure.error().description});
             throw;
         }
         writeStockMovementGoingOnPast(
-            context.orva(), fields,
-            [&errors, site = errors.failureSite(), lineNumber, leftOut](const RunError &refused) {
-                leftOut->append(LeftOutStockLine{lineNumber, refused.description});
+            context.orva(), fields, [&errors, site = errors.failureSite(), lineNumber, leftOut](const RunError &refused) {
                 errors.skippedAt(site, refused);
+                leftOut(LeftOutStockLine{lineNumber, refused.description});
             });
     });
 }
 
 void writeInvoiceLines(SalesContext &sales, const SalesDocument &doc, const VoucherIdentity &voucher,
-                       const std::shared_ptr<QList<LeftOutStockLine>> &leftOut)
+                       const StockLineLeftOut &leftOut)
 {
     RunContext &context = sales.context;
     Recordset lines = context.source.OpenRecordset(invoiceLinesQuery(doc));
@@ -123,22 +119,14 @@ QString invoiceLinesQuery(const SalesDocument &doc)
         .text(doc.letter);
 }
 
-QList<LeftOutStockLine> GrabaStockVenta(SalesContext &sales, const SalesDocument &doc, const VoucherIdentity &voucher)
+void GrabaStockVenta(SalesContext &sales, const SalesDocument &doc, const VoucherIdentity &voucher,
+                     const StockLineLeftOut &leftOut)
 {
     ErrorHandling::Scope named(sales.context.svc.errors, QStringLiteral("GrabaStockVenta"),
                                ErrorHandling::Mode::NameOnly);
-    // Shared with the refusals that may come after a return by a give-up.
-    const auto leftOut = std::make_shared<QList<LeftOutStockLine>>();
     if (doc.isInvoice)
         writeInvoiceLines(sales, doc, voucher, leftOut);
     else
         writeIgnoringErrors(
             sales.context, 1, [&] { return loadMovement(sales.gnc, doc, voucher); }, leftOut);
-    // The lines go to Orva together (one round trip through the PostgreSQL
-    // client), and their refusals are known before the lines are named.
-    sales.context.orva().sendCarried();
-    QList<LeftOutStockLine> lines = *leftOut;
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const LeftOutStockLine &a, const LeftOutStockLine &b) { return a.line < b.line; });
-    return lines;
 }
