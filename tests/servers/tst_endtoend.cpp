@@ -10,6 +10,9 @@
 #include "support/programrun.h"
 #include "services/svctools.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -84,11 +87,12 @@ private slots:
     void initTestCase();
     void transferMatchesTheSqliteTransfer();
     void killedConnectionMidDocument();
+    void refusedStockLinesAsInSqlite();
 
 private:
     Result runProgram(const QStringList &arguments, const QString &programFolder, bool servers = false);
-    Result runUnattended(const QString &database, const QString &programFolder);
-    void compareWithReference(const QString &database);
+    Result runUnattended(const QString &database, const QString &programFolder, const QString &moreEntries = {});
+    void compareWithReference(const QString &database, const QString &reference = {});
     QStringList orvaRows(const QString &database, const QString &sql);
 
     Servers m_servers = Servers::load();
@@ -96,6 +100,7 @@ private:
     QString m_reference; // the Orva SQLite file of the reference transfer
     QString m_orva;      // the Orva database on the server
     QString m_killOrva;  // a pristine copy of it for the second test
+    QString m_refuseOrva; // another, for the third
     QString m_ini;
 };
 
@@ -105,10 +110,11 @@ Result TstEndToEnd::runProgram(const QStringList &arguments, const QString &prog
     return {r.exitCode, r.out, r.err};
 }
 
-Result TstEndToEnd::runUnattended(const QString &database, const QString &programFolder)
+Result TstEndToEnd::runUnattended(const QString &database, const QString &programFolder, const QString &moreEntries)
 {
     return runProgram({QStringLiteral("@ParametroAdicional=DesdeTimer;@Server=%1;@DbName=%2;@Usuario=%3;@Password=%4;")
-                           .arg(m_servers.pgHost, database, m_servers.pgUser, m_servers.pgPassword)},
+                               .arg(m_servers.pgHost, database, m_servers.pgUser, m_servers.pgPassword)
+                           + moreEntries},
                       programFolder, true);
 }
 
@@ -148,6 +154,9 @@ void TstEndToEnd::initTestCase()
     m_killOrva = m_orva + QStringLiteral("_kill");
     QVERIFY(m_servers.adminExec(
         QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(m_killOrva, m_orva, m_servers.pgUser)));
+    m_refuseOrva = m_orva + QStringLiteral("_refuse");
+    QVERIFY(m_servers.adminExec(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(m_refuseOrva, m_orva, m_servers.pgUser)));
 
     m_ini = m_dir.filePath(QStringLiteral("SharedServices.ini"));
     QSettings settings(m_ini, QSettings::IniFormat);
@@ -155,12 +164,12 @@ void TstEndToEnd::initTestCase()
     settings.setValue(QStringLiteral("Orva/Port"), m_servers.pgPort);
 }
 
-void TstEndToEnd::compareWithReference(const QString &database)
+void TstEndToEnd::compareWithReference(const QString &database, const QString &reference)
 {
     const QString name = QUuid::createUuid().toString();
     {
         QSqlDatabase ref = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name + QStringLiteral("-ref"));
-        ref.setDatabaseName(m_reference);
+        ref.setDatabaseName(reference.isEmpty() ? m_reference : reference);
         QVERIFY(ref.open());
         QSqlDatabase pg = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name + QStringLiteral("-pg"));
         pg.setHostName(m_servers.pgSocket);
@@ -241,6 +250,87 @@ void TstEndToEnd::killedConnectionMidDocument()
     r = runUnattended(m_killOrva, program);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     compareWithReference(m_killOrva);
+}
+
+namespace {
+
+// The records a JSON report names, per kind, as "kind | record | problem |
+// step", sorted; reasons are the engines' own words and differ between them.
+QStringList namedRecords(const QString &reportPath, QStringList *reasons)
+{
+    QFile file(reportPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no report at ") + reportPath};
+    QStringList named;
+    const QJsonObject kinds = QJsonDocument::fromJson(file.readAll())
+                                  .object()
+                                  .value(QStringLiteral("passes"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value(QStringLiteral("kinds"))
+                                  .toObject();
+    for (auto kind = kinds.begin(); kind != kinds.end(); ++kind) {
+        for (const QJsonValue &v : kind.value().toObject().value(QStringLiteral("records")).toArray()) {
+            const QJsonObject r = v.toObject();
+            named << QStringList{kind.key(), r.value(QStringLiteral("record")).toString(),
+                                 r.value(QStringLiteral("problem")).toString(),
+                                 r.value(QStringLiteral("step")).toString()}
+                         .join(QStringLiteral(" | "));
+            if (reasons)
+                *reasons << r.value(QStringLiteral("reason")).toString();
+        }
+    }
+    named.sort();
+    return named;
+}
+
+} // namespace
+
+void TstEndToEnd::refusedStockLinesAsInSqlite()
+{
+    // Orva refuses every stock movement. The sales go in without their stock
+    // lines, each line named. Through the PostgreSQL client a sale's stock
+    // lines travel with its last statements and its COMMIT, so a refusal is
+    // known only then: the run must still name the same lines, write the
+    // same rows and end the same way as the transfer into SQLite files.
+    const QString reference = m_dir.filePath(QStringLiteral("refuse-reference"));
+    Result r = runProgram({QStringLiteral("--demo"), reference}, m_dir.filePath(QStringLiteral("prog-refuse-build")));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString referenceOrva = reference + QStringLiteral("/orva.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse-reference"));
+        db.setDatabaseName(referenceOrva);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TRIGGER no_stock BEFORE INSERT ON V_MV_STOCK "
+                                                  "BEGIN SELECT RAISE(ABORT, 'existencias bloqueadas'); END")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refuse-reference"));
+    const QString referenceReport = m_dir.filePath(QStringLiteral("refuse-reference.json"));
+    const Result expected = runProgram(
+        {QStringLiteral("@ParametroAdicional=DesdeTimer;@DbName=%1;@Informe=%2;").arg(referenceOrva, referenceReport)},
+        m_dir.filePath(QStringLiteral("prog-refuse-reference")));
+
+    QVERIFY(m_servers.adminExec(
+        QStringLiteral("CREATE FUNCTION no_stock() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "BEGIN RAISE EXCEPTION 'existencias bloqueadas'; END $$"),
+        m_refuseOrva));
+    QVERIFY(m_servers.adminExec(
+        QStringLiteral("CREATE TRIGGER no_stock BEFORE INSERT ON v_mv_stock FOR EACH ROW EXECUTE FUNCTION no_stock()"),
+        m_refuseOrva));
+    const QString report = m_dir.filePath(QStringLiteral("refuse.json"));
+    const Result actual = runUnattended(m_refuseOrva, m_dir.filePath(QStringLiteral("prog-refuse")),
+                                        QStringLiteral("@Informe=%1;").arg(report));
+
+    QVERIFY2(expected.exitCode != 0, qPrintable(expected.out));
+    QCOMPARE(actual.exitCode, expected.exitCode);
+    QStringList reasons;
+    const QStringList named = namedRecords(report, &reasons);
+    QVERIFY(named.filter(QStringLiteral("ventas | ")).filter(QStringLiteral(", renglón ")).size() >= 2);
+    QCOMPARE(named, namedRecords(referenceReport, nullptr));
+    for (const QString &reason : reasons)
+        QVERIFY2(reason.contains(QStringLiteral("existencias bloqueadas")), qPrintable(reason));
+    compareWithReference(m_refuseOrva, referenceOrva);
 }
 
 QTEST_GUILESS_MAIN(TstEndToEnd)
