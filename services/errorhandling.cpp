@@ -14,6 +14,15 @@ ErrorHandling::Scope::~Scope()
     m_errors.m_scopes.pop_back();
 }
 
+std::vector<ErrorHandling::Entry>::const_reverse_iterator ErrorHandling::innermostHandler() const
+{
+    // Scopes that only lend their name leave the decision to the one around them.
+    auto handler = m_scopes.rbegin();
+    while (handler != m_scopes.rend() && handler->mode == Mode::NameOnly)
+        ++handler;
+    return handler;
+}
+
 QString ErrorHandling::currentProcedure() const
 {
     return m_scopes.empty() ? QString() : m_scopes.back().procedure;
@@ -21,9 +30,7 @@ QString ErrorHandling::currentProcedure() const
 
 bool ErrorHandling::mayGoOnAfterFailure() const
 {
-    auto handler = m_scopes.rbegin();
-    while (handler != m_scopes.rend() && handler->mode == Mode::NameOnly)
-        ++handler;
+    const auto handler = innermostHandler();
     if (handler == m_scopes.rend() || handler->mode == Mode::IgnoreAll)
         return true; // the statement is skipped and the work goes on
     for (auto outer = std::next(handler); outer != m_scopes.rend(); ++outer) {
@@ -75,9 +82,7 @@ bool ErrorHandling::attempt(const std::function<void()> &body)
                 error.record = m_record;
             // Steps without a handler of their own lend their name to the message.
             const QString named = currentProcedure();
-            auto handler = m_scopes.rbegin();
-            while (handler != m_scopes.rend() && handler->mode == Mode::NameOnly)
-                ++handler;
+            const auto handler = innermostHandler();
             if (handler == m_scopes.rend() || handler->mode == Mode::IgnoreAll) {
                 // Start-up and the ignored regions skip the failing statement.
                 skippedAt(failureSite(), error);
@@ -103,9 +108,7 @@ ErrorHandling::FailureSite ErrorHandling::failureSite() const
     FailureSite site;
     site.record = m_record;
     site.procedure = currentProcedure();
-    auto handler = m_scopes.rbegin();
-    while (handler != m_scopes.rend() && handler->mode == Mode::NameOnly)
-        ++handler;
+    const auto handler = innermostHandler();
     if (handler != m_scopes.rend()) {
         site.handler = handler->scope;
         site.handlerSerial = handler->serial;

@@ -139,6 +139,8 @@ private:
     };
     std::vector<Entry> m_scopes;
     quint64 m_scopesMade = 0;
+    // The innermost scope that decides (not NameOnly); rend() when none does.
+    std::vector<Entry>::const_reverse_iterator innermostHandler() const;
     Log &m_log;
     Operator *m_operator = nullptr;
     QString m_record;
