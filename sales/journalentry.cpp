@@ -117,6 +117,26 @@ QString ivaAccount(RunContext &context, const QString &column)
     return account;
 }
 
+const QString customerTable = QStringLiteral("MA_CUENTASADIC");
+const QString customerKey = QStringLiteral("CODIGO");
+
+// The reads that follow the voucher check of a document not yet in Orva
+// (its customer's detail, its customer line) travel with that check instead
+// of a round trip each (see Connection::readAhead). Nothing is read ahead
+// when the customer's account cannot be made now: it then fails at its turn.
+void readCustomerAhead(SalesContext &sales, const SalesDocument &doc, JournalHeader header)
+{
+    RunContext &context = sales.context;
+    try {
+        header.customerAccount =
+            CodigoCuentaCliente(context.session.tituloClientes, doc.customerNumber, context.Digitos_Cuenta);
+    } catch (const RunTimeError &) {
+        return;
+    }
+    context.orva().readAhead({SvcSession::recordStatement(customerTable, header.customerAccount, customerKey),
+                              customerLineCheckStatement(header)});
+}
+
 } // namespace
 
 QString ivaAccountColumn(const QString &condition)
@@ -137,7 +157,7 @@ bool ObtieneCuentasVenta(SalesContext &sales, const SalesDocument &doc, Customer
     ErrorHandling &errors = context.svc.errors;
     SvcSession &orva = context.svc.session;
     accounts->account = CodigoCuentaCliente(context.session.tituloClientes, doc.customerNumber, context.Digitos_Cuenta);
-    RowRead customer = orva.ReadRecord(QStringLiteral("MA_CUENTASADIC"), accounts->account, QStringLiteral("CODIGO"));
+    RowRead customer = orva.ReadRecord(customerTable, accounts->account, customerKey);
     if (customer.failed())
         return false;
     if (customer.found()) {
@@ -164,6 +184,7 @@ void GrabaAsientoVenta(SalesContext &sales, const SalesDocument &doc)
     if (!errors.attempt([&] { header = fixedValues(sales, doc); }))
         return;
     RecordTally &tally = sales.context.tally;
+    readCustomerAhead(sales, doc, header);
     if (foundInOrva(sales, voucherCheckStatement(header))) {
         tally.unchanged();
         return;

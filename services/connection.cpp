@@ -108,6 +108,7 @@ void Connection::close()
     m_writeQuery.reset();
     m_carried.clear(); // a transaction does not outlive its connection
     m_carriedBegin.reset();
+    forgetReadAhead();
     // Every connection object of this name lets its statements go: the
     // engine cannot close a connection that still has statements.
     PreparedStatements::releaseAll(m_name);
@@ -318,6 +319,7 @@ void Connection::runTransactionVerb(TransactionVerb verb, const QString &sql)
     QSqlDatabase db = database();
     bool ok = true;
     QSqlError failure;
+    forgetReadAhead(); // read inside the transaction that ends
     if (verb == TransactionVerb::Begin && carryBegin(sql))
         return;
     if (verb == TransactionVerb::Rollback) {
@@ -455,6 +457,7 @@ void Connection::executeStatement(const QString &sql, const std::function<void(c
         return;
     }
     const QString statement = statementFor(sql);
+    m_readAheadRows.clear(); // read before this write
     if (carryWrite(sql, statement, onFailure)) {
         m_runCache.written(sql);
         return;

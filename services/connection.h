@@ -106,6 +106,18 @@ public:
     // needs the outcomes of writes executed going on past before it goes on.
     void sendCarried();
 
+    // Reads a document will ask for next: through the PostgreSQL client,
+    // inside a transaction, they travel with the next statement's text and
+    // their rows are kept, so that opening one of them (the same text) reads
+    // it from memory. Any write, and the transaction's end, forgets what was
+    // read ahead: a read is only ever answered as the database would answer
+    // it at its opening. A read ahead that fails is forgotten, and the read
+    // runs at its opening with its own outcome.
+    void readAhead(const QStringList &sqls);
+    // The rows read ahead for statement (as statementFor gives it), taken;
+    // an empty handle when there are none.
+    QueryHandle takeReadAhead(const QString &statement);
+
     // Opens a forward-only recordset through the error handling; when the
     // operator continues past a failed open, the recordset comes back empty.
     Recordset OpenRecordset(const QString &sql);
@@ -161,7 +173,8 @@ private:
     bool commitThroughPostgresClient(const QString &sql, class QSqlError *failure);
     // Statements carried in front of the next statement's text (PostgreSQL,
     // unattended; connectioncarry.cpp).
-    bool carrying() const { return m_carriedBegin || !m_carried.isEmpty(); }
+    bool carrying() const { return m_carriedBegin || !m_carried.isEmpty() || !m_readAhead.isEmpty(); }
+    void forgetReadAhead();
     bool carryBegin(const QString &sql);
     bool carryWrite(const QString &sql, const QString &statement,
                     const std::function<void(const RunError &)> *onFailure);
@@ -193,5 +206,7 @@ private:
     WriteFaults *m_faults = nullptr;
     QList<CarriedWrite> m_carried;              // written, not yet sent (see carryWrite)
     std::optional<CarriedWrite> m_carriedBegin; // begun, not yet sent (see carryBegin)
+    QList<CarriedWrite> m_readAhead;            // reads to send ahead (see readAhead)
+    QHash<QString, ReadRows> m_readAheadRows;   // read ahead, by statement, not yet opened
     QHash<QString, QList<FirebirdColumn>> m_firebirdColumns; // per table, while open
 };

@@ -17,6 +17,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -55,14 +56,64 @@ bool Connection::carryWrite(const QString &sql, const QString &statement,
     return true;
 }
 
+void Connection::readAhead(const QStringList &sqls)
+{
+    if (!m_inTransaction || m_spec.driver != QLatin1String("QPSQL") || !m_savepointAhead)
+        return;
+    for (const QString &sql : sqls) {
+        const QString statement = statementFor(sql);
+        if (statement.contains(QChar(0)))
+            continue;
+        QString text;
+        if (m_serverStatements.enabled())
+            text = m_serverStatements.executeText(
+                statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
+        m_readAhead.append({text.isEmpty() ? statement : text, statement, sql, {}, {}});
+    }
+}
+
+QueryHandle Connection::takeReadAhead(const QString &statement)
+{
+    const auto found = m_readAheadRows.constFind(statement);
+    if (found == m_readAheadRows.cend())
+        return {};
+    ++m_counts.carried;
+    QueryHandle rows = QueryHandle::inMemory(*found);
+    m_readAheadRows.erase(found);
+    return rows;
+}
+
+void Connection::forgetReadAhead()
+{
+    m_readAhead.clear();
+    m_readAheadRows.clear();
+}
+
 namespace {
 
 // What one result of a carrying text is.
 struct CarriedPart
 {
-    enum Kind { Begin, Write, Release, Savepoint } kind;
-    qsizetype write; // Write: its index; Savepoint: the first write after it
+    enum Kind { Begin, Write, Release, Savepoint, Read } kind;
+    qsizetype write; // Write: its index; Savepoint: the first write after it; Read: its index
 };
+
+// The rows of the query's current result.
+ReadRows rowsOf(QSqlQuery &query)
+{
+    ReadRows read;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        read.names << record.fieldName(i);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(read.names.size());
+        for (int i = 0; i < read.names.size(); ++i)
+            row << query.value(i);
+        read.rows << row;
+    }
+    return read;
+}
 
 } // namespace
 
@@ -72,12 +123,16 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
         return query.exec(text);
     // One text: the BEGIN with its savepoint, the writes, each write the work
     // goes on past with a savepoint just before it (its failure is undone
-    // alone), the savepoint for the statement (a failure of the statement is
-    // undone without the writes), the statement. Every result before the
-    // statement's is read in turn, so a failure among them is seen,
-    // whichever it is.
+    // alone), the savepoint for what follows (a failure there is undone
+    // without the writes), the reads ahead, the statement. Every result
+    // before the statement's is read in turn, so a failure among them is
+    // seen, whichever it is.
     const std::optional<CarriedWrite> begin = std::exchange(m_carriedBegin, std::nullopt);
     const QList<CarriedWrite> writes = std::exchange(m_carried, {});
+    // Reads ahead are kept as a recordset would read them (numbers as doubles).
+    const QList<CarriedWrite> reads = query.numericalPrecisionPolicy() == QSql::LowPrecisionDouble
+        ? std::exchange(m_readAhead, {})
+        : QList<CarriedWrite>();
     const QString release = QStringLiteral("RELEASE SAVEPOINT ") + savepointName;
     const QString savepoint = QStringLiteral("SAVEPOINT ") + savepointName;
     QStringList texts;
@@ -103,6 +158,16 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
         add(CarriedPart::Release, writes.size(), release);
         add(CarriedPart::Savepoint, writes.size(), savepoint);
     }
+    // Each read ahead with a savepoint after it: one that fails is undone
+    // alone, without the writes before it.
+    const qsizetype firstRead = parts.size();
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        add(CarriedPart::Read, i, reads.at(i).text);
+        add(CarriedPart::Release, writes.size(), release);
+        add(CarriedPart::Savepoint, writes.size(), savepoint);
+    }
+    if (parts.isEmpty())
+        return query.exec(text); // only reads ahead, kept for the next text
     const qsizetype ahead = parts.size(); // results before the statement's
     if (!text.isEmpty())
         texts << text;
@@ -113,6 +178,8 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
     while (ok) {
         if (parts.at(result).kind == CarriedPart::Savepoint)
             kept = parts.at(result).write;
+        if (parts.at(result).kind == CarriedPart::Read)
+            m_readAheadRows.insert(reads.at(parts.at(result).write).statement, rowsOf(query));
         if (++result == ahead)
             break;
         ok = query.nextResult();
@@ -123,6 +190,13 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
             onWritten(begin->statement);
         for (qsizetype i = 0; i < (ok ? writes.size() : kept); ++i)
             onWritten(writes.at(i).statement);
+    }
+    if (!ok && result >= firstRead) {
+        // A read ahead failed: undone alone and forgotten, with those after
+        // it; the writes before it stay. The statement runs on its own.
+        m_savepointAhead = query.lastError().nativeErrorCode() != inFailedTransaction
+            && sendSavepointVerb(QStringLiteral("ROLLBACK TO SAVEPOINT "));
+        return text.isEmpty() || query.exec(text);
     }
     if (!ok) {
         const QSqlError error = query.lastError();
@@ -198,8 +272,8 @@ void Connection::runCarriedAlone(const QList<CarriedWrite> &writes, qsizetype fr
 
 void Connection::sendCarried()
 {
-    if (!carrying())
-        return;
+    if (!m_carriedBegin && m_carried.isEmpty())
+        return; // reads ahead wait for a statement to travel with
     ++(m_carried.isEmpty() ? m_counts.transactions : m_counts.writes);
     QSqlQuery query(database());
     execCarrying(query, QString());

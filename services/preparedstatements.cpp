@@ -20,8 +20,20 @@ QueryHandle QueryHandle::own(const QSqlDatabase &db)
     return handle;
 }
 
+QueryHandle QueryHandle::inMemory(ReadRows rows)
+{
+    QueryHandle handle;
+    handle.m_entry = std::make_shared<Entry>();
+    handle.m_entry->rows = std::move(rows);
+    return handle;
+}
+
 bool QueryHandle::exec()
 {
+    if (inMemory()) {
+        m_entry->row = -1;
+        return true;
+    }
     return prepared() && m_entry->statement.exec();
 }
 
@@ -29,6 +41,8 @@ bool QueryHandle::next()
 {
     if (!m_entry)
         return false;
+    if (m_entry->rows)
+        return ++m_entry->row < m_entry->rows->rows.size();
     return m_entry->lent ? m_entry->statement.next() : m_entry->query->next();
 }
 
@@ -37,6 +51,8 @@ QStringList QueryHandle::columnNames() const
     QStringList names;
     if (!m_entry)
         return names;
+    if (m_entry->rows)
+        return m_entry->rows->names;
     if (m_entry->lent) {
         const int count = m_entry->statement.columnCount();
         names.reserve(count);
@@ -74,12 +90,16 @@ QVariant QueryHandle::value(int column) const
 {
     if (!m_entry)
         return {};
+    if (m_entry->rows) {
+        const qsizetype row = m_entry->row;
+        return row >= 0 && row < m_entry->rows->rows.size() ? m_entry->rows->rows.at(row).value(column) : QVariant();
+    }
     return m_entry->lent ? m_entry->statement.value(column) : m_entry->query->value(column);
 }
 
 QSqlError QueryHandle::lastError() const
 {
-    if (!m_entry)
+    if (!m_entry || m_entry->rows)
         return {};
     return m_entry->lent ? m_entry->statement.lastError() : m_entry->query->lastError();
 }

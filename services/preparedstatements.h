@@ -18,9 +18,17 @@
 
 class PreparedStatements;
 
+// The rows of a result read before it was asked for, held in memory.
+struct ReadRows
+{
+    QStringList names;
+    QList<QVariantList> rows;
+};
+
 // A statement to run and read: a prepared SQLite statement lent by
-// PreparedStatements with its values bound, or a Qt query of the caller's
-// own. Giving a lent one back ends its read, keeping it prepared.
+// PreparedStatements with its values bound, a Qt query of the caller's
+// own, or a result read ahead (ReadRows). Giving a lent one back ends its
+// read, keeping it prepared.
 class QueryHandle
 {
 public:
@@ -31,14 +39,18 @@ public:
 
     // A new Qt query of the caller's own on db, not prepared.
     static QueryHandle own(const QSqlDatabase &db);
+    // A result already read: exec() goes back before its first row.
+    static QueryHandle inMemory(ReadRows rows);
 
     explicit operator bool() const { return m_entry != nullptr; }
     // Whether it is a prepared statement with its values bound: run it with exec().
     bool prepared() const { return m_entry && m_entry->lent; }
-    // The Qt query of a handle of the caller's own (nullptr when prepared).
-    QSqlQuery *query() const { return m_entry && !m_entry->lent ? &*m_entry->query : nullptr; }
+    // Whether it holds a result read ahead: run it with exec().
+    bool inMemory() const { return m_entry && m_entry->rows; }
+    // The Qt query of a handle of the caller's own (nullptr otherwise).
+    QSqlQuery *query() const { return m_entry && m_entry->query ? &*m_entry->query : nullptr; }
 
-    // Runs the prepared statement.
+    // Runs the prepared statement, or goes back before the first row read ahead.
     bool exec();
     bool next();
     // The result's column names, in order.
@@ -59,6 +71,8 @@ private:
         bool lent = false;              // prepared and lent from the cache
         bool inUse = false;
         std::shared_ptr<ColumnLookup> columns; // a lent one's, kept between runs
+        std::optional<ReadRows> rows;          // a result read ahead
+        qsizetype row = -1;                    // its current row
     };
     std::shared_ptr<Entry> m_entry;
 };

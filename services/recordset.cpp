@@ -19,7 +19,9 @@ void Recordset::open(Connection &connection, const QString &sql)
     m_connection = &connection;
     m_sql = sql;
     m_statement = connection.statementFor(sql, &m_decimalColumns);
-    m_query = connection.lendPrepared(m_statement);
+    m_query = connection.takeReadAhead(m_statement);
+    if (!m_query)
+        m_query = connection.lendPrepared(m_statement);
     if (!m_query)
         m_query = ownQuery(connection);
     m_columns.reset();
@@ -71,7 +73,9 @@ int Recordset::fieldIndex(const QString &field) const
 
 void Recordset::execute()
 {
-    if (!m_connection->execGuarded(m_query, m_statement, &StatementCounts::reads)) {
+    const bool ran =
+        m_query.inMemory() ? m_query.exec() : m_connection->execGuarded(m_query, m_statement, &StatementCounts::reads);
+    if (!ran) {
         const RunError error = m_connection->errorFor(m_sql, m_query.lastError());
         m_query.reset();
         throw RunTimeError(error);

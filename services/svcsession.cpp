@@ -187,13 +187,17 @@ QString SvcSession::LookupHeldValue(const QString &heldAs, const QString &table,
     return value;
 }
 
+QString SvcSession::recordStatement(const QString &table, const QString &key, const QString &keyColumn,
+                                   const QString &condition)
+{
+    return withCondition(Statement(QStringLiteral("SELECT * FROM {} WHERE {} = {}")).part(table).part(keyColumn).text(key),
+                         condition);
+}
+
 RowRead SvcSession::ReadRecord(const QString &table, const QString &key, const QString &keyColumn,
                                const QString &condition)
 {
-    return RowRead::of(
-        *this,
-        withCondition(Statement(QStringLiteral("SELECT * FROM {} WHERE {} = {}")).part(table).part(keyColumn).text(key),
-                      condition));
+    return RowRead::of(*this, recordStatement(table, key, keyColumn, condition));
 }
 
 bool SvcSession::RecordExists(const QString &table, const QString &key, const QString &keyColumn, Recordset *rs,

@@ -88,6 +88,9 @@ public:
     // The same read in its three states: failed, no row, the row.
     RowRead ReadRecord(const QString &table, const QString &key, const QString &keyColumn,
                        const QString &condition = {});
+    // The statement of that read.
+    static QString recordStatement(const QString &table, const QString &key, const QString &keyColumn,
+                                   const QString &condition = {});
 
     // Whether table exists and has column (names compared without regard to case).
     bool HasColumn(const QString &table, const QString &column);

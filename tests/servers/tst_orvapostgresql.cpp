@@ -43,6 +43,7 @@ private slots:
     void carriedWriteFailsWhereItWasCalled_data();
     void carriedWriteFailsWhereItWasCalled();
     void firstStatementOfADocumentFailsAlone();
+    void readAheadAnswersAsTheDatabaseWould();
     void refusedLineTheWorkGoesOnPast_data();
     void refusedLineTheWorkGoesOnPast();
     void spoiltTransactionIsNotTakenBackToItsSavepoint();
@@ -50,6 +51,7 @@ private slots:
 
 private:
     int documentRows(const QString &numero);
+    void nextDocumentCommits(const QString &numero);
     RunError failureOf(const QString &sql, bool read);
     QString journalInsert(const QString &numero, int secuencia);
 
@@ -126,6 +128,19 @@ int TstOrvaPostgresql::documentRows(const QString &numero)
     const QStringList rows = m_servers.adminRows(
         QStringLiteral("SELECT count(*) FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database);
     return rows.isEmpty() ? -1 : rows.first().toInt();
+}
+
+// The connection takes the next document: one line, committed, then removed.
+void TstOrvaPostgresql::nextDocumentCommits(const QString &numero)
+{
+    Connection &orva = m_services.session.connection();
+    {
+        DocumentTransaction next(orva, QStringLiteral("factura %1").arg(numero));
+        QVERIFY(orva.Execute(journalInsert(numero, 1)));
+        QVERIFY(next.commit());
+    }
+    QCOMPARE(documentRows(numero), 1);
+    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
 }
 
 void TstOrvaPostgresql::startUpChoosesTheConfigurationTable()
@@ -280,13 +295,7 @@ void TstOrvaPostgresql::failedCommit()
              qPrintable(m_op.errorsSeen.first().text()));
     QVERIFY(!orva.inTransaction());
     QCOMPARE(documentRows(numero), 0);
-    // The connection takes the next document.
-    {
-        DocumentTransaction next(orva, QStringLiteral("factura 00005001"));
-        QVERIFY(orva.Execute(journalInsert(QStringLiteral("00005001"), 1)));
-        QVERIFY(next.commit());
-    }
-    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '00005001'"), m_database));
+    nextDocumentCommits(QStringLiteral("00005001"));
     QVERIFY(m_servers.adminExec(QStringLiteral("DROP TRIGGER refuse_at_commit ON mv_asientos"), m_database));
 }
 
@@ -314,14 +323,7 @@ void TstOrvaPostgresql::spoiltTransactionIsNotCommitted()
     QCOMPARE(m_op.errorsSeen.first().statement, QStringLiteral("COMMIT TRANSACTION"));
     QVERIFY(!orva.inTransaction());
     QCOMPARE(documentRows(numero), 0);
-    // The connection takes the next document.
-    {
-        DocumentTransaction next(orva, QStringLiteral("factura 00005002"));
-        QVERIFY(orva.Execute(journalInsert(QStringLiteral("00005002"), 1)));
-        QVERIFY(next.commit());
-    }
-    QCOMPARE(documentRows(QStringLiteral("00005002")), 1);
-    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '00005002'"), m_database));
+    nextDocumentCommits(QStringLiteral("00005002"));
 }
 
 void TstOrvaPostgresql::failedStatementInsideDocument_data()
@@ -547,14 +549,7 @@ void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled()
     QCOMPARE(m_servers.adminRows(QStringLiteral("SELECT count(*) FROM v_mv_stock WHERE idcomprobante = '000500008001A'"),
                                  m_database),
              QStringList{QStringLiteral("0")});
-    // The connection takes the next document, unattended as well.
-    {
-        DocumentTransaction next(orva, QStringLiteral("factura 00008099"));
-        QVERIFY(orva.Execute(journalInsert(QStringLiteral("00008099"), 1)));
-        QVERIFY(next.commit());
-    }
-    QCOMPARE(documentRows(QStringLiteral("00008099")), 1);
-    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '00008099'"), m_database));
+    nextDocumentCommits(QStringLiteral("00008099")); // unattended as well
 }
 
 void TstOrvaPostgresql::firstStatementOfADocumentFailsAlone()
@@ -584,6 +579,71 @@ void TstOrvaPostgresql::firstStatementOfADocumentFailsAlone()
     QCOMPARE(inside.statement, sql);
     QCOMPARE(inside.description, alone.description);
     QCOMPARE(documentRows(numero), 1);
+    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
+}
+
+// Reads sent ahead with another statement are answered from memory only as
+// the database would answer them when opened: a write in between, or the
+// transaction's end, sends them again; one that fails is forgotten and fails
+// at its opening with its own message, costing the document nothing.
+void TstOrvaPostgresql::readAheadAnswersAsTheDatabaseWould()
+{
+    const QString numero = QStringLiteral("00008401");
+    const QString lines =
+        QStringLiteral("SELECT SECUENCIA, IMPORTE FROM MV_ASIENTOS WHERE NUMERO = '%1' ORDER BY SECUENCIA").arg(numero);
+    const QString counter = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = '  RM' AND TALONARIO = 1");
+    const QString unknown = QStringLiteral("SELECT * FROM NO_SUCH_TABLE WHERE NUMERO = '%1'").arg(numero);
+    Connection &orva = m_services.session.connection();
+    const auto rowsOf = [&](const QString &sql) {
+        QStringList rows;
+        Recordset rs = m_services.session.OpenRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (const QString &field : rs.fieldNames())
+                row << field + QLatin1Char('=') + rs.value(field).toString();
+            rows << row.join(QLatin1Char(' '));
+        }
+        return rows;
+    };
+    m_op.errorChoices.clear();
+    const RunError alone = failureOf(unknown, true);
+    m_op.errorsSeen.clear();
+    const QStringList counterRows = rowsOf(counter);
+    QCOMPARE(counterRows.size(), 1);
+
+    ConsoleOperator console(m_services.log);
+    m_services.setOperator(&console);
+    const auto restore = qScopeGuard([&] { m_services.setOperator(&m_op); });
+    ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
+    bool committed = false;
+    {
+        DocumentTransaction document(orva, QStringLiteral("factura %1").arg(numero));
+        QVERIFY(orva.Execute(journalInsert(numero, 1)));
+        orva.readAhead({lines, counter});
+        QCOMPARE(rowsOf(QStringLiteral("SELECT 1 AS UNO")), QStringList{QStringLiteral("uno=1")});
+        const StatementCounts before = orva.counts();
+        QCOMPARE(rowsOf(counter), counterRows); // from memory
+        QCOMPARE(orva.counts().reads, before.reads);
+        // A write after the read ahead: the lines are read again, with it.
+        QVERIFY(orva.Execute(journalInsert(numero, 2)));
+        QCOMPARE(rowsOf(lines),
+                 (QStringList{QStringLiteral("secuencia=1 importe=27600.5"), QStringLiteral("secuencia=2 importe=27600.5")}));
+        QCOMPARE(orva.counts().reads, before.reads + 1);
+
+        // A read ahead that fails is forgotten, with those after it; it fails
+        // at its own turn, under its own handler, as when read alone.
+        orva.readAhead({unknown, counter});
+        QVERIFY(orva.Execute(journalInsert(numero, 3)));
+        QCOMPARE(rowsOf(QStringLiteral("SELECT 2 AS DOS")), QStringList{QStringLiteral("dos=2")});
+        const qint64 reads = orva.counts().reads;
+        QCOMPARE(rowsOf(counter), counterRows);
+        QCOMPARE(orva.counts().reads, reads + 1);
+        const RunError inside = failureOf(unknown, true);
+        QCOMPARE(inside.description, alone.description);
+        committed = document.commit();
+    }
+    QVERIFY(committed);
+    QCOMPARE(documentRows(numero), 3);
     QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
 }
 
