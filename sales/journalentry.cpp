@@ -127,6 +127,8 @@ const QString customerKey = QStringLiteral("CODIGO");
 void readCustomerAhead(SalesContext &sales, const SalesDocument &doc, JournalHeader header)
 {
     RunContext &context = sales.context;
+    if (!context.orva().readsAhead())
+        return;
     try {
         header.customerAccount =
             CodigoCuentaCliente(context.session.tituloClientes, doc.customerNumber, context.Digitos_Cuenta);

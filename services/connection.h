@@ -114,6 +114,8 @@ public:
     // it at its opening. A read ahead that fails is forgotten, and the read
     // runs at its opening with its own outcome.
     void readAhead(const QStringList &sqls);
+    // Whether reads sent now would be read ahead (else readAhead does nothing).
+    bool readsAhead() const;
     // The rows read ahead for statement (as statementFor gives it), taken;
     // an empty handle when there are none.
     QueryHandle takeReadAhead(const QString &statement);

@@ -56,9 +56,14 @@ bool Connection::carryWrite(const QString &sql, const QString &statement,
     return true;
 }
 
+bool Connection::readsAhead() const
+{
+    return m_inTransaction && m_savepointAhead && m_spec.driver == QLatin1String("QPSQL");
+}
+
 void Connection::readAhead(const QStringList &sqls)
 {
-    if (!m_inTransaction || m_spec.driver != QLatin1String("QPSQL") || !m_savepointAhead)
+    if (!readsAhead())
         return;
     for (const QString &sql : sqls) {
         const QString statement = statementFor(sql);
