@@ -304,6 +304,27 @@ QString sqlLiteral(const QString &text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// Firebird measures an index's selectivity when the index is made, here on
+// empty tables, and not again until asked (a database restored from its
+// backup has them measured). Without them the planner drives the invoice
+// lines' read from a scan of FACT_OUT, once per document, which no station's
+// database would do.
+void computeIndexStatistics(QSqlDatabase &db)
+{
+    QSqlQuery names(db);
+    if (!names.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        throw GenerationError{names.lastError().text()};
+    QStringList indexes;
+    while (names.next())
+        indexes << names.value(0).toString();
+    names.finish();
+    for (const QString &index : indexes) {
+        QSqlQuery statistics(db);
+        if (!statistics.exec(QStringLiteral("SET STATISTICS INDEX ") + index))
+            throw GenerationError{index + QStringLiteral(": ") + statistics.lastError().text()};
+    }
+}
+
 } // namespace
 
 BenchSize BenchSize::ofScale(double scale)
@@ -340,6 +361,7 @@ bool createFirebirdKtzDatabase(const FirebirdServer &server, const QString &path
         if (!db.open())
             throw GenerationError{db.lastError().text()};
         insertKtzRows(db, size);
+        computeIndexStatistics(db);
         db.close();
         ok = true;
     } catch (const GenerationError &e) {
