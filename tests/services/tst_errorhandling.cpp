@@ -17,6 +17,7 @@ private slots:
     void giveUpUnwindsToTheHandlingScope();
     void namedStepsAndRecordsAppearInTheMessage();
     void ignoredRegionsSkipWithoutAsking();
+    void failureSentLaterIsHandledWhereItWasCalled();
     void aRejectedStatementIsNotALostConnection();
     void passwordsNeverReachTheLog();
 };
@@ -112,6 +113,50 @@ void TstErrorHandling::ignoredRegionsSkipWithoutAsking()
         QVERIFY(!f.services.session.connection().Execute(QStringLiteral("INSERT INTO NO_TABLE VALUES (1)")));
     }
     QVERIFY(f.op.errorsSeen.isEmpty());
+}
+
+// A statement sent later than its call (carried in another statement's
+// text) fails where it was called: the handler, procedure and record of its
+// call, never a procedure's own handler around the place it shows.
+void TstErrorHandling::failureSentLaterIsHandledWhereItWasCalled()
+{
+    OrvaFixture f;
+    ErrorHandling &errors = f.services.errors;
+    const RunError refused{int(ErrorNumber::SqlStatement), QStringLiteral("rechazada"), {},
+                           QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO) VALUES ('1')"), {}};
+    ErrorHandling::Scope run(errors, QStringLiteral("cmdActualizar_Click"));
+    ErrorHandling::FailureSite site;
+    {
+        ErrorHandling::Scope named(errors, QStringLiteral("GrabaAsientoVenta"), ErrorHandling::Mode::NameOnly);
+        errors.setRecord(QStringLiteral("factura 1"));
+        site = errors.failureSite();
+    }
+    errors.setRecord(QStringLiteral("factura 2"));
+    bool innerHandlerEnded = false;
+    try {
+        ErrorHandling::Scope stock(errors, QStringLiteral("GrabaStockVenta"));
+        stock.run([&] { errors.giveUpAt(site, refused); }, [&](const GiveUp &) { innerHandlerEnded = true; });
+        QFAIL("giving up must not return");
+    } catch (const GiveUp &g) {
+        QVERIFY(run.owns(g));
+        QCOMPARE(g.error.procedure, QStringLiteral("GrabaAsientoVenta"));
+        QCOMPARE(g.error.record, QStringLiteral("factura 1"));
+    }
+    QVERIFY(!innerHandlerEnded);
+    QCOMPARE(f.op.errorsSeen.size(), 1);
+    QCOMPARE(f.op.errorsSeen.first().procedure, QStringLiteral("GrabaAsientoVenta"));
+    QCOMPARE(f.op.errorsSeen.first().statement, refused.statement);
+
+    // The handler of the call has ended meanwhile (a later scope may sit at
+    // its address): the failure is raised where it shows instead.
+    ErrorHandling::FailureSite ended;
+    {
+        ErrorHandling::Scope gone(errors, QStringLiteral("ConsultaComprobante"));
+        ended = errors.failureSite();
+    }
+    ErrorHandling::Scope later(errors, QStringLiteral("Obtener_Nro_Comprobante"));
+    QVERIFY_THROWS_EXCEPTION(RunTimeError, errors.giveUpAt(ended, refused));
+    QCOMPARE(f.op.errorsSeen.size(), 1);
 }
 
 void TstErrorHandling::aRejectedStatementIsNotALostConnection()
