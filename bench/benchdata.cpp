@@ -312,7 +312,8 @@ QString sqlLiteral(const QString &text)
 void computeIndexStatistics(QSqlDatabase &db)
 {
     QSqlQuery names(db);
-    if (!names.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+    if (!names.exec(
+            QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         throw GenerationError{names.lastError().text()};
     QStringList indexes;
     while (names.next())

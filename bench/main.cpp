@@ -77,7 +77,8 @@ void printRun(const char *title, const RunMeasure &run, long startupKb)
     std::printf("\n%s\n", title);
     std::printf("  %-20s %8s %8s %9s %9s %9s %10s %11s  %s\n", "step", "records", "written", "seconds", "CPU s",
                 "server s", "records/s", "peak RSS MB",
-                "round trips per record: Orva (read, write, transaction, savepoint, preparation; carried, no round trip) + KTZ");
+                "round trips per record: Orva (read, write, transaction, savepoint, preparation; carried, no round "
+                "trip) + KTZ");
     for (const StepMeasure &s : run.steps)
         std::printf("  %-20s %8lld %8lld %9.2f %9.2f %9s %10.0f %11.1f  %s\n", qPrintable(s.name), s.read, s.written,
                     s.seconds, s.cpuSeconds, qPrintable(serverCpu(s.serverCpuSeconds, 1, 2)),
@@ -318,7 +319,8 @@ bool measure(const Options &options, double scale, SqliteJournal journal, const 
 void printComparison(const QList<Result> &results)
 {
     std::printf("\nComparison (run 1 unless named; per sales document: Orva round trips as read + write + "
-                "transaction + savepoint + preparation, then the statements carried in another's text (C); server ms: CPU of the "
+                "transaction + savepoint + preparation, then the statements carried in another's text (C); server ms: "
+                "CPU of the "
                 "PostgreSQL server's process)\n");
     std::printf("  %-6s %-18s %9s %9s %9s %9s %9s %9s %-34s %-34s %8s %10s %10s %8s\n", "scale", "Orva", "sales/s",
                 "whole/s", "ms/doc", "CPU ms", "server ms", "ratio", "per sales document", "per delivery note",

@@ -44,13 +44,14 @@ private:
     StockLineLeftOut leftOutStockLineNamer() const
     {
         RunContext *context = &m_sales.context;
-        return [context, record = context->svc.errors.record(), isInvoice = m_doc.isInvoice](const LeftOutStockLine &l) {
-            const QString line = isInvoice ? QStringLiteral("%1, renglón %2").arg(record).arg(l.line)
-                                           : record + QStringLiteral(", movimiento de stock");
-            context->svc.log.warning(
-                QStringLiteral("%1: el movimiento de stock no se graba: %2").arg(line, l.reason.trimmed()));
-            context->tally.leaveOut(line, QStringLiteral("GrabaStockVenta"), l.reason.trimmed());
-        };
+        return
+            [context, record = context->svc.errors.record(), isInvoice = m_doc.isInvoice](const LeftOutStockLine &l) {
+                const QString line = isInvoice ? QStringLiteral("%1, renglón %2").arg(record).arg(l.line)
+                                               : record + QStringLiteral(", movimiento de stock");
+                context->svc.log.warning(
+                    QStringLiteral("%1: el movimiento de stock no se graba: %2").arg(line, l.reason.trimmed()));
+                context->tally.leaveOut(line, QStringLiteral("GrabaStockVenta"), l.reason.trimmed());
+            };
     }
 
 private:
@@ -120,10 +121,11 @@ QString ivaAccount(RunContext &context, const QString &column)
 const QString customerTable = QStringLiteral("MA_CUENTASADIC");
 const QString customerKey = QStringLiteral("CODIGO");
 
-// The reads that follow the voucher check of a document not yet in Orva
-// (its customer's detail, its customer line) travel with that check instead
-// of a round trip each (see Connection::readAhead). Nothing is read ahead
-// when the customer's account cannot be made now: it then fails at its turn.
+// The reads that follow the voucher check (the customer's detail, the
+// customer line) travel with that check instead of a round trip each (see
+// Connection::readAhead); for a document already in Orva they are read for
+// nothing. Nothing is read ahead when the customer's account cannot be made
+// now: it then fails at its turn.
 void readCustomerAhead(SalesContext &sales, const SalesDocument &doc, JournalHeader header)
 {
     RunContext &context = sales.context;

@@ -81,7 +81,8 @@ void writeIgnoringErrors(RunContext &context, int lineNumber, const std::functio
             throw;
         }
         writeStockMovementGoingOnPast(
-            context.orva(), fields, [&errors, site = errors.failureSite(), lineNumber, leftOut](const RunError &refused) {
+            context.orva(), fields,
+            [&errors, site = errors.failureSite(), lineNumber, leftOut](const RunError &refused) {
                 errors.skippedAt(site, refused);
                 leftOut(LeftOutStockLine{lineNumber, refused.description});
             });

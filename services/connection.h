@@ -35,8 +35,9 @@ struct StatementCounts
     // Every statement above is one round trip to the engine: a savepoint
     // sent in the same text as a statement (PostgreSQL) is not counted.
     qint64 total() const { return reads + writes + transactions + savepoints + preparations; }
-    // PostgreSQL, unattended: writes sent in the text of the statement after
-    // them, with no round trip of their own (not in total()).
+    // PostgreSQL: statements sent in another's text (a BEGIN, a write, a
+    // read ahead and then opened), with no round trip of their own (not in
+    // total()).
     qint64 carried = 0;
 };
 
@@ -59,8 +60,9 @@ struct ConnectionSpec
     QString describe() const;
 };
 
-// A write put off to be sent in front of the next statement's text.
-struct CarriedWrite
+// A statement put off to be sent in front of the next statement's text: a
+// BEGIN, a write, or a read ahead.
+struct CarriedStatement
 {
     QString text;      // as it is sent: prepared (EXECUTE) or as it stands
     QString statement; // as it stands, adapted to the engine
@@ -173,16 +175,16 @@ private:
     std::optional<QStringList> prepareOnServer(const QString &name, const QString &shape);
     bool engineHoldsTransaction();
     bool commitThroughPostgresClient(const QString &sql, class QSqlError *failure);
-    // Statements carried in front of the next statement's text (PostgreSQL,
-    // unattended; connectioncarry.cpp).
+    // Statements carried in front of the next statement's text (PostgreSQL;
+    // connectioncarry.cpp).
     bool carrying() const { return m_carriedBegin || !m_carried.isEmpty() || !m_readAhead.isEmpty(); }
     void forgetReadAhead();
     bool carryBegin(const QString &sql);
     bool carryWrite(const QString &sql, const QString &statement,
                     const std::function<void(const RunError &)> *onFailure);
     bool execCarrying(class QSqlQuery &query, const QString &text);
-    void recoverBegin(const CarriedWrite &begin, const class QSqlError &error);
-    void runCarriedAlone(const QList<CarriedWrite> &writes, qsizetype from);
+    void recoverBegin(const CarriedStatement &begin, const class QSqlError &error);
+    void runCarriedAlone(const QList<CarriedStatement> &writes, qsizetype from);
     void executeStatement(const QString &sql, const std::function<void(const RunError &)> *onFailure);
 
     // The savepoint a failed statement inside a PostgreSQL transaction is
@@ -206,9 +208,9 @@ private:
     PreparedStatements m_prepared{m_name}; // SQLite only
     ServerStatements m_serverStatements;   // PostgreSQL client only
     WriteFaults *m_faults = nullptr;
-    QList<CarriedWrite> m_carried;              // written, not yet sent (see carryWrite)
-    std::optional<CarriedWrite> m_carriedBegin; // begun, not yet sent (see carryBegin)
-    QList<CarriedWrite> m_readAhead;            // reads to send ahead (see readAhead)
-    QHash<QString, ReadRows> m_readAheadRows;   // read ahead, by statement, not yet opened
+    QList<CarriedStatement> m_carried;                       // written, not yet sent (see carryWrite)
+    std::optional<CarriedStatement> m_carriedBegin;          // begun, not yet sent (see carryBegin)
+    QList<CarriedStatement> m_readAhead;                     // reads to send ahead (see readAhead)
+    QHash<QString, ReadRows> m_readAheadRows;                // read ahead, by statement, not yet opened
     QHash<QString, QList<FirebirdColumn>> m_firebirdColumns; // per table, while open
 };

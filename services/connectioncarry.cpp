@@ -30,7 +30,7 @@ bool Connection::carryBegin(const QString &sql)
 {
     if (m_spec.driver != QLatin1String("QPSQL") || m_inTransaction || m_errors.mayGoOnAfterFailure())
         return false;
-    m_carriedBegin = CarriedWrite{sql, sql, sql, m_errors.failureSite(), {}};
+    m_carriedBegin = CarriedStatement{sql, sql, sql, m_errors.failureSite(), {}};
     ++m_counts.carried;
     // Begun with its first savepoint set, as when sent (see runTransactionVerb).
     m_inTransaction = true;
@@ -43,8 +43,8 @@ bool Connection::carryWrite(const QString &sql, const QString &statement,
 {
     // A write the work goes on past is carried in any run, a write whose
     // failure gives up only where nothing can go on past it.
-    if (!m_inTransaction || m_spec.driver != QLatin1String("QPSQL") || !m_savepointAhead
-        || statement.contains(QChar(0)) || (!onFailure && m_errors.mayGoOnAfterFailure()))
+    if (!m_inTransaction || m_spec.driver != QLatin1String("QPSQL") || !m_savepointAhead || statement.contains(QChar(0))
+        || (!onFailure && m_errors.mayGoOnAfterFailure()))
         return false;
     QString text;
     if (m_serverStatements.enabled())
@@ -132,12 +132,12 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
     // without the writes), the reads ahead, the statement. Every result
     // before the statement's is read in turn, so a failure among them is
     // seen, whichever it is.
-    const std::optional<CarriedWrite> begin = std::exchange(m_carriedBegin, std::nullopt);
-    const QList<CarriedWrite> writes = std::exchange(m_carried, {});
+    const std::optional<CarriedStatement> begin = std::exchange(m_carriedBegin, std::nullopt);
+    const QList<CarriedStatement> writes = std::exchange(m_carried, {});
     // Reads ahead are kept as a recordset would read them (numbers as doubles).
-    const QList<CarriedWrite> reads = query.numericalPrecisionPolicy() == QSql::LowPrecisionDouble
+    const QList<CarriedStatement> reads = query.numericalPrecisionPolicy() == QSql::LowPrecisionDouble
         ? std::exchange(m_readAhead, {})
-        : QList<CarriedWrite>();
+        : QList<CarriedStatement>();
     const QString release = QStringLiteral("RELEASE SAVEPOINT ") + savepointName;
     const QString savepoint = QStringLiteral("SAVEPOINT ") + savepointName;
     QStringList texts;
@@ -172,7 +172,7 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
         add(CarriedPart::Savepoint, writes.size(), savepoint);
     }
     if (parts.isEmpty())
-        return query.exec(text); // only reads ahead, kept for the next text
+        return query.exec(text);          // only reads ahead, kept for the next text
     const qsizetype ahead = parts.size(); // results before the statement's
     if (!text.isEmpty())
         texts << text;
@@ -231,7 +231,7 @@ bool Connection::execCarrying(QSqlQuery &query, const QString &text)
     return query.exec(text);
 }
 
-void Connection::recoverBegin(const CarriedWrite &begin, const QSqlError &error)
+void Connection::recoverBegin(const CarriedStatement &begin, const QSqlError &error)
 {
     // The text failed before any statement after the BEGIN ran (the BEGIN
     // refused, or a statement of the text that cannot be read, which fails
@@ -251,13 +251,13 @@ void Connection::recoverBegin(const CarriedWrite &begin, const QSqlError &error)
         onWritten(begin.statement);
 }
 
-void Connection::runCarriedAlone(const QList<CarriedWrite> &writes, qsizetype from)
+void Connection::runCarriedAlone(const QList<CarriedStatement> &writes, qsizetype from)
 {
     // Each write runs again as it stands, in a round trip of its own, as it
     // would have at its call: a write the work goes on past hands its failure
     // on, the first other write that fails gives up where it was called.
     for (qsizetype i = from; i < writes.size(); ++i) {
-        const CarriedWrite &w = writes.at(i);
+        const CarriedStatement &w = writes.at(i);
         ++m_counts.writes;
         QSqlQuery alone(database());
         if (execSettingSavepoint(alone, w.statement, bool(w.onFailure))) {

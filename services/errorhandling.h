@@ -113,9 +113,9 @@ public:
     struct FailureSite
     {
         QString record;
-        QString procedure;           // the innermost named procedure at the call
+        QString procedure; // the innermost named procedure at the call
         const Scope *handler = nullptr;
-        quint64 handlerSerial = 0;   // tells a scope from a later one at the same address
+        quint64 handlerSerial = 0; // tells a scope from a later one at the same address
         QString handlerProcedure;
     };
     // Only where no choice can go on past a failure (mayGoOnAfterFailure()

@@ -188,10 +188,10 @@ QString SvcSession::LookupHeldValue(const QString &heldAs, const QString &table,
 }
 
 QString SvcSession::recordStatement(const QString &table, const QString &key, const QString &keyColumn,
-                                   const QString &condition)
+                                    const QString &condition)
 {
-    return withCondition(Statement(QStringLiteral("SELECT * FROM {} WHERE {} = {}")).part(table).part(keyColumn).text(key),
-                         condition);
+    return withCondition(
+        Statement(QStringLiteral("SELECT * FROM {} WHERE {} = {}")).part(table).part(keyColumn).text(key), condition);
 }
 
 RowRead SvcSession::ReadRecord(const QString &table, const QString &key, const QString &keyColumn,

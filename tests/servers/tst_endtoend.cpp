@@ -97,9 +97,9 @@ private:
 
     Servers m_servers = Servers::load();
     QTemporaryDir m_dir;
-    QString m_reference; // the Orva SQLite file of the reference transfer
-    QString m_orva;      // the Orva database on the server
-    QString m_killOrva;  // a pristine copy of it for the second test
+    QString m_reference;  // the Orva SQLite file of the reference transfer
+    QString m_orva;       // the Orva database on the server
+    QString m_killOrva;   // a pristine copy of it for the second test
     QString m_refuseOrva; // another, for the third
     QString m_ini;
 };
@@ -113,8 +113,8 @@ Result TstEndToEnd::runProgram(const QStringList &arguments, const QString &prog
 Result TstEndToEnd::runUnattended(const QString &database, const QString &programFolder, const QString &moreEntries)
 {
     return runProgram({QStringLiteral("@ParametroAdicional=DesdeTimer;@Server=%1;@DbName=%2;@Usuario=%3;@Password=%4;")
-                               .arg(m_servers.pgHost, database, m_servers.pgUser, m_servers.pgPassword)
-                           + moreEntries},
+                           .arg(m_servers.pgHost, database, m_servers.pgUser, m_servers.pgPassword)
+                       + moreEntries},
                       programFolder, true);
 }
 
@@ -311,10 +311,9 @@ void TstEndToEnd::refusedStockLinesAsInSqlite()
         {QStringLiteral("@ParametroAdicional=DesdeTimer;@DbName=%1;@Informe=%2;").arg(referenceOrva, referenceReport)},
         m_dir.filePath(QStringLiteral("prog-refuse-reference")));
 
-    QVERIFY(m_servers.adminExec(
-        QStringLiteral("CREATE FUNCTION no_stock() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                       "BEGIN RAISE EXCEPTION 'existencias bloqueadas'; END $$"),
-        m_refuseOrva));
+    QVERIFY(m_servers.adminExec(QStringLiteral("CREATE FUNCTION no_stock() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                               "BEGIN RAISE EXCEPTION 'existencias bloqueadas'; END $$"),
+                                m_refuseOrva));
     QVERIFY(m_servers.adminExec(
         QStringLiteral("CREATE TRIGGER no_stock BEFORE INSERT ON v_mv_stock FOR EACH ROW EXECUTE FUNCTION no_stock()"),
         m_refuseOrva));

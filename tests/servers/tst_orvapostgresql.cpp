@@ -484,9 +484,12 @@ void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled_data()
     QTest::addColumn<QString>("numero");
     // What is sent next: a stock line under a procedure's own handler (whose
     // give-up its caller would go on past), a read of the run, the COMMIT.
-    QTest::newRow("a statement under its own handler") << "own handler" << "00008001";
-    QTest::newRow("a read") << "read" << "00008002";
-    QTest::newRow("the commit") << "commit" << "00008003";
+    QTest::newRow("a statement under its own handler") << "own handler"
+                                                       << "00008001";
+    QTest::newRow("a read") << "read"
+                            << "00008002";
+    QTest::newRow("the commit") << "commit"
+                                << "00008003";
 }
 
 void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled()
@@ -524,9 +527,12 @@ void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled()
         const auto failedAtItsCommit = qScopeGuard([&] { failedAtCommit = document.failedAtCommit(); });
         if (carrier == QLatin1String("own handler")) {
             ErrorHandling::Scope stock(m_services.errors, QStringLiteral("GrabaStockVenta"));
-            stock.run([&] { orva.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, CANTIDAD) "
-                                                         "VALUES ('  FA', '000500008001A', -1)")); },
-                      [&](const GiveUp &) { innerHandlerAsked = true; });
+            stock.run(
+                [&] {
+                    orva.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, CANTIDAD) "
+                                                "VALUES ('  FA', '000500008001A', -1)"));
+                },
+                [&](const GiveUp &) { innerHandlerAsked = true; });
         } else if (carrier == QLatin1String("read")) {
             m_services.session.OpenRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = '  RM'"));
         } else {
@@ -546,8 +552,8 @@ void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled()
     QCOMPARE(seen->error.description, alone.description);
     QVERIFY(!orva.inTransaction());
     QCOMPARE(documentRows(numero), 0);
-    QCOMPARE(m_servers.adminRows(QStringLiteral("SELECT count(*) FROM v_mv_stock WHERE idcomprobante = '000500008001A'"),
-                                 m_database),
+    QCOMPARE(m_servers.adminRows(
+                 QStringLiteral("SELECT count(*) FROM v_mv_stock WHERE idcomprobante = '000500008001A'"), m_database),
              QStringList{QStringLiteral("0")});
     nextDocumentCommits(QStringLiteral("00008099")); // unattended as well
 }
@@ -627,7 +633,8 @@ void TstOrvaPostgresql::readAheadAnswersAsTheDatabaseWould()
         // A write after the read ahead: the lines are read again, with it.
         QVERIFY(orva.Execute(journalInsert(numero, 2)));
         QCOMPARE(rowsOf(lines),
-                 (QStringList{QStringLiteral("secuencia=1 importe=27600.5"), QStringLiteral("secuencia=2 importe=27600.5")}));
+                 (QStringList{QStringLiteral("secuencia=1 importe=27600.5"),
+                              QStringLiteral("secuencia=2 importe=27600.5")}));
         QCOMPARE(orva.counts().reads, before.reads + 1);
 
         // A read ahead that fails is forgotten, with those after it; it fails
@@ -711,12 +718,14 @@ void TstOrvaPostgresql::refusedLineTheWorkGoesOnPast()
     QCOMPARE(committed, !refusedJournalLine);
     QVERIFY(m_op.errorsSeen.isEmpty()); // nobody is asked about a line the work goes on past
     QCOMPARE(documentRows(numero), refusedJournalLine ? 0 : 2);
-    QCOMPARE(m_servers.adminRows(
-                 QStringLiteral("SELECT coalesce(string_agg(cantidad::int::text, ',' ORDER BY cantidad DESC), 'none') FROM v_mv_stock "
-                                "WHERE idcomprobante = '%1'")
-                     .arg(voucher),
-                 m_database),
-             QStringList{refusedJournalLine ? QStringLiteral("none") : QStringLiteral("-1,-3")});
+    QCOMPARE(
+        m_servers.adminRows(
+            QStringLiteral(
+                "SELECT coalesce(string_agg(cantidad::int::text, ',' ORDER BY cantidad DESC), 'none') FROM v_mv_stock "
+                "WHERE idcomprobante = '%1'")
+                .arg(voucher),
+            m_database),
+        QStringList{refusedJournalLine ? QStringLiteral("none") : QStringLiteral("-1,-3")});
     QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
     QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM v_mv_stock WHERE idcomprobante = '%1'").arg(voucher),
                                 m_database));

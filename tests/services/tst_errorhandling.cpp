@@ -122,8 +122,11 @@ void TstErrorHandling::failureSentLaterIsHandledWhereItWasCalled()
 {
     OrvaFixture f;
     ErrorHandling &errors = f.services.errors;
-    const RunError refused{int(ErrorNumber::SqlStatement), QStringLiteral("rechazada"), {},
-                           QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO) VALUES ('1')"), {}};
+    const RunError refused{int(ErrorNumber::SqlStatement),
+                           QStringLiteral("rechazada"),
+                           {},
+                           QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO) VALUES ('1')"),
+                           {}};
     ErrorHandling::Scope run(errors, QStringLiteral("cmdActualizar_Click"));
     ErrorHandling::FailureSite site;
     {
