@@ -42,7 +42,6 @@ private slots:
     void preparedShapesFindAndWriteTheSame();
     void carriedWriteFailsWhereItWasCalled_data();
     void carriedWriteFailsWhereItWasCalled();
-    void firstStatementOfADocumentFailsAlone();
     void readAheadAnswersAsTheDatabaseWould();
     void refusedLineTheWorkGoesOnPast_data();
     void refusedLineTheWorkGoesOnPast();
@@ -331,6 +330,7 @@ void TstOrvaPostgresql::failedStatementInsideDocument_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("read");
     QTest::addColumn<bool>("attended");
+    QTest::addColumn<bool>("first");
     const struct
     {
         const char *name;
@@ -346,9 +346,14 @@ void TstOrvaPostgresql::failedStatementInsideDocument_data()
     for (const auto &c : cases) {
         // Attended, every statement of the document is guarded; unattended,
         // only those under a procedure's own handler.
-        QTest::addRow("%s, attended", c.name) << QString::fromUtf8(c.sql) << c.read << true;
-        QTest::addRow("%s, unattended", c.name) << QString::fromUtf8(c.sql) << c.read << false;
+        QTest::addRow("%s, attended", c.name) << QString::fromUtf8(c.sql) << c.read << true << false;
+        QTest::addRow("%s, unattended", c.name) << QString::fromUtf8(c.sql) << c.read << false << false;
     }
+    // Unattended, the document's first statement carries its BEGIN; a quote
+    // left open fails the whole text before anything of it runs.
+    for (const auto &c : {cases[0], cases[3], cases[4]})
+        QTest::addRow("%s, first of an unattended document", c.name)
+            << QString::fromUtf8(c.sql) << c.read << false << true;
 }
 
 RunError TstOrvaPostgresql::failureOf(const QString &sql, bool read)
@@ -373,6 +378,7 @@ void TstOrvaPostgresql::failedStatementInsideDocument()
     QFETCH(QString, sql);
     QFETCH(bool, read);
     QFETCH(bool, attended);
+    QFETCH(bool, first);
     static int document = 6000;
     const QString numero = QStringLiteral("0000%1").arg(++document);
     Connection &orva = m_services.session.connection();
@@ -391,8 +397,11 @@ void TstOrvaPostgresql::failedStatementInsideDocument()
     {
         ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
         DocumentTransaction transaction(orva, QStringLiteral("factura %1").arg(numero));
+        if (first)
+            inside = failureOf(sql, read);
         QVERIFY(orva.Execute(journalInsert(numero, 1)));
-        inside = failureOf(sql, read);
+        if (!first)
+            inside = failureOf(sql, read);
         QVERIFY(orva.Execute(journalInsert(numero, 2)));
         Recordset lines = m_services.session.OpenRecordset(
             QStringLiteral("SELECT SECUENCIA FROM MV_ASIENTOS WHERE NUMERO = '%1' ORDER BY SECUENCIA").arg(numero));
@@ -556,36 +565,6 @@ void TstOrvaPostgresql::carriedWriteFailsWhereItWasCalled()
                  QStringLiteral("SELECT count(*) FROM v_mv_stock WHERE idcomprobante = '000500008001A'"), m_database),
              QStringList{QStringLiteral("0")});
     nextDocumentCommits(QStringLiteral("00008099")); // unattended as well
-}
-
-void TstOrvaPostgresql::firstStatementOfADocumentFailsAlone()
-{
-    // The first statement of a document carries its BEGIN. A quote left
-    // open fails the whole text before anything of it runs: the document
-    // still begins, the statement fails with its own message, and what the
-    // document writes after it is committed.
-    const QString numero = QStringLiteral("00008101");
-    const QString sql = QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO) VALUES ('00009999)");
-    Connection &orva = m_services.session.connection();
-    m_op.errorChoices.clear();
-    const RunError alone = failureOf(sql, false);
-    ConsoleOperator console(m_services.log);
-    m_services.setOperator(&console);
-    const auto restore = qScopeGuard([&] { m_services.setOperator(&m_op); });
-    RunError inside;
-    bool committed = false;
-    {
-        ErrorHandling::Scope run(m_services.errors, QStringLiteral("cmdActualizar_Click"));
-        DocumentTransaction document(orva, QStringLiteral("factura %1").arg(numero));
-        inside = failureOf(sql, false);
-        QVERIFY(orva.Execute(journalInsert(numero, 1)));
-        committed = document.commit();
-    }
-    QVERIFY(committed);
-    QCOMPARE(inside.statement, sql);
-    QCOMPARE(inside.description, alone.description);
-    QCOMPARE(documentRows(numero), 1);
-    QVERIFY(m_servers.adminExec(QStringLiteral("DELETE FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database));
 }
 
 // Reads sent ahead with another statement are answered from memory only as
