@@ -51,6 +51,7 @@ private slots:
 private:
     int documentRows(const QString &numero);
     void nextDocumentCommits(const QString &numero);
+    QStringList rowsOf(const QString &sql);
     RunError failureOf(const QString &sql, bool read);
     QString journalInsert(const QString &numero, int secuencia);
 
@@ -127,6 +128,20 @@ int TstOrvaPostgresql::documentRows(const QString &numero)
     const QStringList rows = m_servers.adminRows(
         QStringLiteral("SELECT count(*) FROM mv_asientos WHERE numero = '%1'").arg(numero), m_database);
     return rows.isEmpty() ? -1 : rows.first().toInt();
+}
+
+// The rows of a read, each as "column=value" pieces.
+QStringList TstOrvaPostgresql::rowsOf(const QString &sql)
+{
+    QStringList rows;
+    Recordset rs = m_services.session.OpenRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (const QString &field : rs.fieldNames())
+            row << field + QLatin1Char('=') + rs.value(field).toString();
+        rows << row.join(QLatin1Char(' '));
+    }
+    return rows;
 }
 
 // The connection takes the next document: one line, committed, then removed.
@@ -423,17 +438,6 @@ void TstOrvaPostgresql::preparedShapesFindAndWriteTheSame()
 {
     Connection &orva = m_services.session.connection();
     m_op.errorsSeen.clear();
-    const auto rowsOf = [&](const QString &sql) {
-        QStringList rows;
-        Recordset rs = m_services.session.OpenRecordset(sql);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (const QString &field : rs.fieldNames())
-                row << field + QLatin1Char('=') + rs.value(field).toString();
-            rows << row.join(QLatin1Char(' '));
-        }
-        return rows;
-    };
     const auto preparedCount = [&] {
         QSqlQuery q(orva.database());
         return q.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")) && q.next() ? q.value(0).toInt()
@@ -579,17 +583,6 @@ void TstOrvaPostgresql::readAheadAnswersAsTheDatabaseWould()
     const QString counter = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = '  RM' AND TALONARIO = 1");
     const QString unknown = QStringLiteral("SELECT * FROM NO_SUCH_TABLE WHERE NUMERO = '%1'").arg(numero);
     Connection &orva = m_services.session.connection();
-    const auto rowsOf = [&](const QString &sql) {
-        QStringList rows;
-        Recordset rs = m_services.session.OpenRecordset(sql);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (const QString &field : rs.fieldNames())
-                row << field + QLatin1Char('=') + rs.value(field).toString();
-            rows << row.join(QLatin1Char(' '));
-        }
-        return rows;
-    };
     m_op.errorChoices.clear();
     const RunError alone = failureOf(unknown, true);
     m_op.errorsSeen.clear();
