@@ -217,8 +217,7 @@ bool Connection::runPreparedOnServer(QSqlQuery &query, const QString &statement)
     if (!m_serverStatements.enabled()
         || (m_inTransaction && (!m_savepointAhead || !setsSavepointAhead(query, statement))))
         return false;
-    const QString execute = m_serverStatements.executeText(
-        statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
+    const QString execute = executeTextFor(statement);
     if (execute.isEmpty())
         return false;
     if (m_inTransaction ? execCarrying(query, execute + savepointTail(true)) : query.exec(execute))
@@ -234,6 +233,14 @@ bool Connection::runPreparedOnServer(QSqlQuery &query, const QString &statement)
     if (query.lastError().nativeErrorCode() == QLatin1String("26000"))
         m_serverStatements.setEnabled(false);
     return false;
+}
+
+QString Connection::executeTextFor(const QString &statement)
+{
+    if (!m_serverStatements.enabled())
+        return {};
+    return m_serverStatements.executeText(
+        statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
 }
 
 std::optional<QStringList> Connection::prepareOnServer(const QString &name, const QString &shape)

@@ -172,6 +172,9 @@ private:
     bool execSettingSavepoint(class QSqlQuery &query, const QString &statement, bool guard);
     bool sendSavepointVerb(const QString &verb);
     bool runPreparedOnServer(class QSqlQuery &query, const QString &statement);
+    // The EXECUTE text of statement's shape prepared on the server (prepared
+    // now when its time has come), or "" when it runs as it stands.
+    QString executeTextFor(const QString &statement);
     std::optional<QStringList> prepareOnServer(const QString &name, const QString &shape);
     bool engineHoldsTransaction();
     bool commitThroughPostgresClient(const QString &sql, class QSqlError *failure);

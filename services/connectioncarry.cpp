@@ -1,16 +1,21 @@
 // Statements carried in front of the next statement's text, through the
-// PostgreSQL client, where nothing can go on past a failure (an unattended
-// run, under the run's own handler: the document is rolled back at any
-// failure). Each round trip to the server costs both sides far more than the
-// statement's own work, so a document's BEGIN and its writes are not sent in
-// round trips of their own: they go with the next statement that has to be
-// sent (a read, a write the work may go on past, the COMMIT).
+// PostgreSQL client. Each round trip to the server costs both sides far more
+// than a statement's own work, so inside a document's transaction these are
+// not sent in round trips of their own but with the next statement that has
+// to be sent, in one text whose every result is read:
+// - where nothing can go on past a failure (an unattended run, under the
+//   run's own handler: the document is rolled back at any failure), the
+//   document's BEGIN and its writes;
+// - in any run, the writes the work goes on past when they fail (a sale's
+//   stock lines), each with the savepoint just before it;
+// - reads ahead (readAhead), each with a savepoint after it.
 //
 // A failure among them is handled where the statement was called (its
-// procedure, its record, the run's handler), never by the handlers around the
+// procedure, its record, its handler), never by the handlers around the
 // statement that carried it, and with the message the statement gives when
-// run alone: the text is undone back to the savepoint before it and its
-// statements run again one by one until the one that fails.
+// run alone: the text is undone back to the last savepoint whose writes are
+// kept and the writes after it run again one by one until the one that
+// fails. A read ahead that fails is only forgotten.
 
 #include "services/connection.h"
 #include "services/errorhandling.h"
@@ -46,10 +51,7 @@ bool Connection::carryWrite(const QString &sql, const QString &statement,
     if (!m_inTransaction || m_spec.driver != QLatin1String("QPSQL") || !m_savepointAhead || statement.contains(QChar(0))
         || (!onFailure && m_errors.mayGoOnAfterFailure()))
         return false;
-    QString text;
-    if (m_serverStatements.enabled())
-        text = m_serverStatements.executeText(
-            statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
+    const QString text = executeTextFor(statement);
     m_carried.append({text.isEmpty() ? statement : text, statement, sql, m_errors.failureSite(),
                       onFailure ? *onFailure : std::function<void(const RunError &)>()});
     ++m_counts.carried;
@@ -69,10 +71,7 @@ void Connection::readAhead(const QStringList &sqls)
         const QString statement = statementFor(sql);
         if (statement.contains(QChar(0)))
             continue;
-        QString text;
-        if (m_serverStatements.enabled())
-            text = m_serverStatements.executeText(
-                statement, [this](const QString &name, const QString &shape) { return prepareOnServer(name, shape); });
+        const QString text = executeTextFor(statement);
         m_readAhead.append({text.isEmpty() ? statement : text, statement, sql, {}, {}});
     }
 }
