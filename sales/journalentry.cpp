@@ -124,7 +124,7 @@ const QString customerKey = QStringLiteral("CODIGO");
 // The reads that follow the voucher check (the customer's detail, the
 // customer line) travel with that check instead of a round trip each (see
 // Connection::readAhead); for a document already in Orva they are read for
-// nothing. Nothing is read ahead when the customer's account cannot be made
+// nothing, so they are not read ahead right after one. Nothing is read ahead when the customer's account cannot be made
 // now: it then fails at its turn.
 void readCustomerAhead(SalesContext &sales, const SalesDocument &doc, JournalHeader header)
 {
@@ -188,8 +188,10 @@ void GrabaAsientoVenta(SalesContext &sales, const SalesDocument &doc)
     if (!errors.attempt([&] { header = fixedValues(sales, doc); }))
         return;
     RecordTally &tally = sales.context.tally;
-    readCustomerAhead(sales, doc, header);
-    if (foundInOrva(sales, voucherCheckStatement(header))) {
+    if (!sales.lastFoundInOrva)
+        readCustomerAhead(sales, doc, header);
+    sales.lastFoundInOrva = foundInOrva(sales, voucherCheckStatement(header));
+    if (sales.lastFoundInOrva) {
         tally.unchanged();
         return;
     }

@@ -20,4 +20,8 @@ struct SalesContext
     GncArticle gnc;
     // A document of the step did not reach Orva: no later date is remembered.
     bool datesHeld = false;
+    // The last voucher check found its document already in Orva: the next
+    // document's customer reads are not read ahead (a month checked again
+    // would read them for nothing).
+    bool lastFoundInOrva = false;
 };
